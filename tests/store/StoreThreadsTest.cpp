@@ -1,0 +1,97 @@
+#include "StoreTestSupport.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace keyloft {
+namespace {
+
+using StoreThreads = testing::StoreTest;
+
+constexpr int kRounds = 150;
+constexpr int kSetSize = 24;
+
+std::vector<KeyLight> PaintedSet(int round) {
+    std::vector<KeyLight> lights;
+    for (int code = 0; code < kSetSize; ++code) lights.push_back(KeyLight{0, 1, 128, code, round});
+    return lights;
+}
+
+// The UI thread edits profiles while the worker reads and repaints the custom
+// light set, as in a profile switch during an upload.
+TEST_F(StoreThreads, TwoThreadsAtOnceSeeWholeOperations) {
+    std::atomic<bool> partialSet{false};
+    std::thread worker([&] {
+        for (int round = 1; round <= kRounds; ++round) {
+            store.DeleteKeyLights(128);
+            store.AddKeyLights(PaintedSet(round));
+            std::vector<KeyLight> lights;
+            store.LoadKeyLights(128, lights);
+            // Only this thread writes the set, so it must read back its own rows.
+            if (lights.size() != kSetSize || lights.front().key_rgb != round) partialSet = true;
+        }
+    });
+    std::vector<int> ids;
+    for (int round = 0; round < kRounds; ++round) {
+        const int id = store.AddProfile(testing::NamedProfile(L"p" + std::to_wstring(round)));
+        ids.push_back(id);
+        store.RenameProfile(id, L"renamed " + std::to_wstring(round));
+        std::vector<KeyLight> lights;
+        const int count = store.LoadKeyLights(128, lights);
+        // A set is read whole or not at all: AddKeyLights holds the lock for its transaction.
+        if (count != 0 && count != kSetSize) partialSet = true;
+    }
+    worker.join();
+
+    EXPECT_FALSE(partialSet);
+    std::vector<ProfileRecord> profiles;
+    ASSERT_EQ(store.LoadProfiles(profiles), kRounds);
+    for (int round = 0; round < kRounds; ++round) {
+        EXPECT_EQ(profiles[round].profile, ids[round]);
+        EXPECT_EQ(profiles[round].name, L"renamed " + std::to_wstring(round));
+    }
+    std::vector<KeyLight> lights;
+    ASSERT_EQ(store.LoadKeyLights(128, lights), kSetSize);
+    EXPECT_EQ(lights.front().key_rgb, kRounds);
+}
+
+// Switching the model (close and open) while the worker still writes: the
+// worker's writes fail softly while the store is closed, and every write that
+// reported success is in the file afterwards.
+TEST_F(StoreThreads, ReopeningWhileAnotherThreadWritesLosesNoReportedWrite) {
+    std::atomic<bool> done{false};
+    std::mutex idsMutex;
+    std::set<int> stored;
+    std::thread worker([&] {
+        for (int round = 0; round < 400; ++round) {
+            const int id = store.AddMacro(L"m" + std::to_wstring(round));
+            if (id != 0) {
+                std::lock_guard lock(idsMutex);
+                stored.insert(id);
+            }
+        }
+        done = true;
+    });
+    int reopenings = 0;
+    while (!done) {
+        store.Close();
+        store.Open(dir.data(), testing::kModel);
+        ++reopenings;
+    }
+    worker.join();
+    ASSERT_TRUE(store.Open(dir.data(), testing::kModel));
+
+    std::vector<MacroRecord> macros;
+    store.LoadMacros(macros);
+    std::set<int> inFile;
+    for (const MacroRecord& m : macros) inFile.insert(m.macro_id);
+    EXPECT_EQ(inFile, stored);
+    EXPECT_GT(reopenings, 0);
+}
+
+}  // namespace
+}  // namespace keyloft
