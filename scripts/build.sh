@@ -15,5 +15,10 @@ done
 [ -n "$dir" ] || dir="$top/build${sanitize:+-$sanitize}"
 extra=()
 [ -n "$sanitize" ] && extra+=(-DKEYLOFT_BENCH=OFF)
+# Repeated builds of the same sources (several build trees, CI after a session)
+# come from the compiler cache when there is one.
+if command -v ccache >/dev/null; then
+  extra+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$top" -B "$dir" -G Ninja -DKEYLOFT_SANITIZE="$sanitize" "${extra[@]}" >/dev/null
 cmake --build "$dir" -- "$@"

@@ -21,6 +21,7 @@
 
 #include "Glyphs.h"
 #include "IcoWriter.h"
+#include "SkinParts.h"
 #include "SkinStyle.h"
 #include "platform/draw/GifWriter.h"
 #include "platform/draw/Image.h"
@@ -797,6 +798,13 @@ void Generate(Output& out) {
     // The desktop entry's icon (installed as keyloft.png), the tray icon's picture.
     out.Save("logo_app_256.png", AppIcon(256), 1);
     out.SaveIco("Keyloft.ico", {AppIcon(16), AppIcon(24), AppIcon(32), AppIcon(48), AppIcon(64), AppIcon(128), AppIcon(256)});
+    const SaveImage save = [&out](const QString& name, const QImage& image, int cells) {
+        return out.Save(name, image, cells);
+    };
+    GeneratePopups(save);
+    GenerateLists(save);
+    GenerateValues(save);
+    GenerateWidgets(save);
 }
 
 void Usage() {
