@@ -1,0 +1,45 @@
+#include "app/WorkerPass.h"
+
+#include "lighting/LightingSender.h"
+
+namespace keyloft {
+
+namespace {
+
+bool RunsAnyTime(int code) { return code == 1 || code == 2 || code == 3 || (code >= 15 && code <= 21); }
+bool NeedsKeyboard(int code) { return code >= 4 && code <= 13; }
+bool EndsWaitDialog(int code) { return (code >= 6 && code <= 11) || code == 13; }
+
+}  // namespace
+
+bool RunWorkerPass(DeviceTaskQueue& queue, const WorkerState& state, WorkerWindow& window, WorkerDevice& device) {
+    int code = 0;
+    if (queue.Front(code)) {
+        if (RunsAnyTime(code)) {
+            device.RunAnyTimeTask(code);
+        } else if (NeedsKeyboard(code) && state.keyboardPresent.load() && state.connected.load()) {
+            window.EnableMainWindow(false);
+            const KeyboardFamily family = FamilyOfDeviceType(state.deviceType.load());
+            const bool familyTask = code != kTaskNothing && code != 12 && family != KeyboardFamily::None;
+            if (familyTask && (code != kTaskClearDeletedMacro || family == KeyboardFamily::Family3))
+                device.RunKeyboardTask(code, family);
+            if (EndsWaitDialog(code)) {
+                window.EndWaitDialog();
+                device.Pause(100);
+            }
+            window.EnableMainWindow(true);
+        }
+        // Everything else (unknown codes, keyboard tasks without a keyboard) is
+        // dropped; the front goes whether its handler succeeded or not.
+        queue.RemoveFront();
+        return true;
+    }
+    if (state.keyboardPresent.load()) {
+        if (NeedsEffectFrame(state.deviceType.load(), state.currentPage.load() == 3, state.lightingAttribute.load()))
+            device.SendEffectFrame();
+        device.RunStatusPoll();
+    }
+    return false;
+}
+
+}  // namespace keyloft
