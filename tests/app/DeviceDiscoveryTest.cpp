@@ -35,6 +35,11 @@ struct ViewRecorder : DiscoveryView {
     void QueueTask(int code) override { tasks.push_back(code); }
 
     bool Has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    std::string LastStatus() const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->rfind("status ", 0) == 0) return *it;
+        return "";
+    }
 };
 
 ModeEntry Mode(int mode, int pid, const wchar_t* pattern, int type = 301) {
@@ -83,22 +88,22 @@ TEST(DeviceDiscovery, TheWindowFollowsTheLink) {
     };
     const Case cases[] = {
         {"cable", KeyboardSetup::Cable(), 0, true,
-         {"state 301", "status 60", "tabs 1-4", "show 49", "image 47 icon/mode_usb.png", "text 39 51", "tab 1"},
-         {"status 61"}, {16, 17, 5}},
+         {"state 301", "tabs 1-4", "show 49", "image 47 icon/mode_usb.png", "text 39 51", "tab 1"}, {},
+         {16, 17, 5}},
         {"receiver", KeyboardSetup::Receiver(), 2, true,
-         {"state 301", "status 60", "show 49", "image 47 icon/mode_24g.png", "tab 1"}, {"status 61"}, {5}},
+         {"state 301", "show 49", "image 47 icon/mode_24g.png", "tab 1"}, {}, {5}},
         // Cable plugged while the receiver link is active: framing A wins.
         {"both", KeyboardSetup::CableAndReceiver(), 0, true, {"image 47 icon/mode_usb.png"}, {}, {16, 17, 5}},
-        // The receiver answers but has no keyboard linked to it.
-        {"receiver without keyboard", KeyboardSetup::ReceiverUnlinked(), 2, false,
-         {"image 47 icon/mode_24g.png", "status 61", "tab 0", "hide 49", "hide 35", "hide 48", "hide 46", "hide 47"},
-         {"state 301", "show 49"}, {}},
-        {"nothing", KeyboardSetup::Nothing(), -1, false, {"status 61", "tab 0", "hide 49", "hide 48"},
-         {"status 60", "show 49"}, {}},
+        // The receiver is there but has no keyboard linked to it: present, not
+        // connected, no interface answers, so no link is chosen and no page offered.
+        {"receiver without keyboard", KeyboardSetup::ReceiverUnlinked(), -1, false,
+         {"tab 0", "hide 49", "hide 48", "hide 46", "hide 47"}, {"state 301", "show 49"}, {}},
+        {"nothing", KeyboardSetup::Nothing(), -1, false, {"tab 0", "hide 49", "hide 48"}, {"show 49"}, {}},
     };
     for (const Case& c : cases) {
         Rig rig(c.setup);
         rig.RescanAndDetect();
+        EXPECT_EQ(rig.state.present, c.what != std::string("nothing")) << c.what;
         ASSERT_FALSE(rig.view.calls.empty()) << c.what;
         EXPECT_EQ(rig.view.calls.front(), "reset") << c.what;
         EXPECT_EQ(rig.state.framingSelector, c.selector) << c.what;
@@ -108,6 +113,7 @@ TEST(DeviceDiscovery, TheWindowFollowsTheLink) {
         for (const std::string& call : c.absent) EXPECT_FALSE(rig.view.Has(call)) << c.what << ": " << call;
         EXPECT_EQ(rig.view.tasks, c.tasks) << c.what;
         EXPECT_TRUE(rig.view.Has("close-popups")) << c.what;
+        EXPECT_EQ(rig.view.LastStatus(), c.connected ? "status 60" : "status 61") << c.what;
     }
 }
 
