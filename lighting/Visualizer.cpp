@@ -13,8 +13,15 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kDecay = 80.0f / 100.0f;
 constexpr int kSmoothing = 8;  // half-width of the spatial smoothing
 constexpr float kTemporal = 1.0f;
+constexpr float kNegligibleBand = 1e-12f;
 constexpr int kAnalysisPauseMs = 15;
-constexpr int kIdlePauseMs = 500;
+// The sound server hands sound over in pieces (10 ms asked for, 20 ms and more
+// seen), so a step may find nothing while music plays; only a longer gap means
+// the sound stopped coming.
+constexpr int kSilentAfterEmptySteps = 4;
+// The handlers make the visualizer inactive for 150 ms around each change; only
+// a longer spell (no music mode shown) pauses the capture.
+constexpr int kPauseCaptureAfterMs = 1000;
 const wchar_t kDefaultDeviceName[] = L"Default Loopback Device";
 }  // namespace
 
@@ -62,20 +69,41 @@ void Visualizer::StartThread() {
     thread_ = std::thread([this] { RunThread(); });
 }
 
+void Visualizer::SetActive(bool active) {
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        active_.store(active, std::memory_order_relaxed);
+    }
+    wake_.notify_all();
+}
+
 void Visualizer::RunThread() {
-    // The pauses wait on a condition so that the destructor ends the thread at
-    // once; they are timing of the analysis, not protocol pauses.
+    // The pauses wait on a condition so that the destructor and SetActive end
+    // them at once; they are timing of the analysis, not protocol pauses. An
+    // inactive thread does not poll: it waits for the flag.
     std::unique_lock<std::mutex> lock(wakeMutex_);
+    const auto wakeUp = [this] { return !running_ || active_; };
     while (running_) {
-        int pause = kIdlePauseMs;
         if (active_) {
             lock.unlock();
             Analyse();
             lock.lock();
-            pause = kAnalysisPauseMs;
+            wake_.wait_for(lock, std::chrono::milliseconds(kAnalysisPauseMs), [this] { return !running_; });
+            continue;
         }
-        wake_.wait_for(lock, std::chrono::milliseconds(pause), [this] { return !running_; });
+        if (wake_.wait_for(lock, std::chrono::milliseconds(kPauseCaptureAfterMs), wakeUp)) continue;
+        lock.unlock();
+        PauseCapture();
+        lock.lock();
+        wake_.wait(lock, wakeUp);
     }
+}
+
+void Visualizer::PauseCapture() {
+    std::lock_guard<std::mutex> lock(captureMutex_);
+    if (capturePaused_) return;
+    capturePaused_ = true;
+    if (stream_) stream_->SetPaused(true);
 }
 
 void Visualizer::StartCapture() {
@@ -85,7 +113,7 @@ void Visualizer::StartCapture() {
     if (devices_.empty() || !endpoints_) return;
     // There is no capture-device variant on this platform: every entry is the
     // monitor of an output.
-    stream_ = endpoints_->OpenLoopback(devices_[deviceIndex_].endpoint);
+    stream_ = endpoints_->OpenLoopback(devices_[deviceIndex_].endpoint, capturePaused_);
 }
 
 void Visualizer::OnDefaultDeviceChanged() {
@@ -126,16 +154,29 @@ void Visualizer::Append(float sample) {
     head_ = (head_ + 1) % (kRingSize / 2);
 }
 
-void Visualizer::Drain(float gain) {
+Visualizer::Drained Visualizer::Drain(float gain) {
     std::lock_guard<std::mutex> lock(captureMutex_);
+    Drained result;
+    if (capturePaused_) {
+        // The first step after an inactive spell: sound flows again from now
+        // on, and what the ring holds was heard before the pause.
+        capturePaused_ = false;
+        if (stream_) stream_->SetPaused(false);
+        result.over = true;
+    }
+    if (!stream_) result.over = true;
     while (stream_) {
         platform::AudioPacket packet;
-        if (!stream_->GetBuffer(packet)) break;
+        if (!stream_->GetBuffer(packet)) {
+            result.over = true;
+            break;
+        }
         if (packet.frames == 0) break;
         if (packet.data == nullptr) {
             // A packet that claims frames but carries no data: the capture is
             // broken; it stays closed until the next StartCapture.
             stream_.reset();
+            result.over = true;
             break;
         }
         const std::uint64_t total = std::uint64_t{packet.frames} * packet.channels;
@@ -149,17 +190,35 @@ void Visualizer::Drain(float gain) {
                 if (std::isfinite(v)) sum += v;
             }
             Append(sum * 0.25f * 2.0f * gain);
+            ++result.samples;
         }
         stream_->ReleaseBuffer();
     }
+    return result;
 }
 
 void Visualizer::Analyse() {
     const float gain = static_cast<float>(gain_.load(std::memory_order_relaxed));
 
-    for (float& b : band_) b *= kDecay;
+    // Decay, with the last traces of a sound dropped: 0.8 times the smallest
+    // float is that float again, so without this the bands of a silent minute
+    // would sit among the subnormal numbers, each step many times slower.
+    // Bands are 0 to 1; a millionth of a millionth changes no colour.
+    for (float& b : band_) {
+        const float d = b * kDecay;
+        b = d < kNegligibleBand ? 0.0f : d;
+    }
 
-    Drain(gain);
+    // Nothing new and none to come (no capture, a failed or closed one, as when
+    // the sound server went away), or nothing for longer than the server's
+    // pieces take: what was heard last has stopped, so the ring holds silence
+    // rather than the last sound over and over, and the bands decay.
+    const Drained drained = Drain(gain);
+    if (drained.samples > 0) {
+        emptySteps_ = 0;
+    } else if (drained.over || ++emptySteps_ >= kSilentAfterEmptySteps) {
+        samples_.fill(0.0f);
+    }
 
     alignas(32) float x[kRingSize];
     for (int k = 0; k < kRingSize / 2; ++k) {

@@ -10,7 +10,13 @@
 // thread may read and write. The capture stream is guarded by one lock, held by
 // StartCapture and by the drain of Analyse.
 //
-// Failures are silent: without an output device nothing is captured, the bands
+// While the visualizer is inactive for longer than a handler's short pause, the
+// analysis thread pauses the capture (so the sound card may sleep and no sound
+// wakes the process) and sleeps until it is made active again; the next analysis
+// step resumes the capture.
+//
+// Failures are silent: without an output device, when the capture fails, or
+// when it delivers nothing for a few steps, the ring holds silence, the bands
 // decay and the level falls towards 0.
 #pragma once
 
@@ -55,7 +61,8 @@ public:
     int Gain() const { return gain_.load(std::memory_order_relaxed); }
     void SetGain(int gain) { gain_.store(gain, std::memory_order_relaxed); }
     bool Active() const { return active_.load(std::memory_order_relaxed); }
-    void SetActive(bool active) { active_.store(active, std::memory_order_relaxed); }
+    // Any thread; wakes the analysis thread when it becomes active.
+    void SetActive(bool active);
     void SetDeviceIndex(int index) { deviceIndex_.store(index, std::memory_order_relaxed); }
     float Level() const { return level_.load(std::memory_order_relaxed); }
 
@@ -74,13 +81,22 @@ private:
     };
 
     void RunThread();
-    void Drain(float gain);
+    void PauseCapture();
+    struct Drained {
+        int samples = 0;    // appended to the ring
+        bool over = false;  // no capture, a failed one, or just resumed: nothing is coming
+    };
+    Drained Drain(float gain);
     void Append(float sample);
 
     std::unique_ptr<platform::AudioEndpoints> endpoints_;
     mutable std::mutex captureMutex_;  // the device list and the stream
     std::vector<Device> devices_;
     std::unique_ptr<platform::AudioCaptureStream> stream_;
+    // Whether the capture is to be paused (the open stream is, and a new one is
+    // opened so): from construction until the first analysis step, and again
+    // after a long inactive spell.
+    bool capturePaused_ = true;
 
     std::atomic<int> gain_{0};
     std::atomic<int> deviceIndex_{0};
@@ -92,6 +108,7 @@ private:
     // unroll it oldest first.
     std::array<float, kRingSize / 2> samples_{};
     int head_ = 0;
+    int emptySteps_ = 0;  // analysis steps in a row that found no sound
     std::array<float, kBands> band_{};
     std::array<float, kBands> spectrum_{};
     std::array<float, kBands> window_{};

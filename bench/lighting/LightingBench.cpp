@@ -61,7 +61,9 @@ void BM_FftwRealFft512(benchmark::State& state) {
 }
 BENCHMARK(BM_FftwRealFft512);
 
-// One step with nothing new captured (the drain finds no packet).
+// One step with nothing new captured (the drain finds no packet): after the
+// first few the ring holds silence and the bands have decayed to 0, as in a
+// quiet minute; subnormal bands would show here as a step several times slower.
 void BM_VisualizerAnalyse(benchmark::State& state) {
     auto audio = std::make_shared<testing::FakeAudioState>();
     Visualizer visualizer(std::make_unique<testing::FakeEndpoints>(audio));

@@ -14,7 +14,12 @@
 //
 // Failure: no server or no sink means `DefaultOutput` is empty and no stream can
 // be opened (null); nothing is reported otherwise. A stream whose server went
-// away makes `GetBuffer` return false.
+// away makes `GetBuffer` return false for good; when the server is back, the
+// change handler runs (its default output appeared again) and a new stream must
+// be opened.
+//
+// A paused stream records nothing and holds nothing, so the sound server may
+// let the output device sleep and nothing wakes the process for sound.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +43,10 @@ public:
     virtual bool GetBuffer(AudioPacket& packet) = 0;
     // Gives back the packet of the last successful GetBuffer with frames > 0.
     virtual void ReleaseBuffer() = 0;
+    // Stops or resumes recording. Sound waiting from before is dropped either
+    // way: what comes after a resume is what plays from then on. A packet that
+    // is held stays valid until ReleaseBuffer.
+    virtual void SetPaused(bool paused) = 0;
 };
 
 class AudioEndpoints {
@@ -45,8 +54,9 @@ public:
     virtual ~AudioEndpoints() = default;
     // The name of the default output device, empty when there is none.
     virtual std::string DefaultOutput() = 0;
-    // Starts capturing what `output` plays; null when that is not possible.
-    virtual std::unique_ptr<AudioCaptureStream> OpenLoopback(const std::string& output) = 0;
+    // Starts capturing what `output` plays, paused if asked (then it records
+    // nothing until SetPaused(false)); null when that is not possible.
+    virtual std::unique_ptr<AudioCaptureStream> OpenLoopback(const std::string& output, bool paused) = 0;
     // `handler` is called (on the notification thread) after the default output
     // changed, also when a server or sink appears where there was none.
     virtual void SetDefaultChangedHandler(std::function<void()> handler) = 0;

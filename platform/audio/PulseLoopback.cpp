@@ -2,6 +2,15 @@
 // AudioEndpoints; the context reconnects on its own when the server goes away or
 // was not there at start. What the default sink plays is recorded from its monitor
 // source as 32-bit float frames in the sink's own rate and channel count.
+//
+// Pausing corks the record stream: a corked stream does not count as a user of
+// the monitor, so the server may suspend the sink (and the sound card) once
+// nothing else plays, and no data wakes the loop thread. A stream opened paused
+// is created corked, so it never wakes the sink in the first place.
+//
+// Every call into the library from outside the loop thread holds the loop lock;
+// callbacks run on the loop thread with it held and only take the stream's own
+// queue lock, never a lock of the caller's.
 #include "platform/audio/LoopbackAudio.h"
 
 #include <pulse/pulseaudio.h>
@@ -37,7 +46,7 @@ public:
     ~PulseEndpoints() override;
 
     std::string DefaultOutput() override;
-    std::unique_ptr<AudioCaptureStream> OpenLoopback(const std::string& output) override;
+    std::unique_ptr<AudioCaptureStream> OpenLoopback(const std::string& output, bool paused) override;
     void SetDefaultChangedHandler(std::function<void()> handler) override;
 
     pa_threaded_mainloop* Loop() { return loop_; }
@@ -101,6 +110,24 @@ public:
     void ReleaseBuffer() override {
         std::lock_guard<std::mutex> lock(mutex_);
         current_.clear();
+    }
+
+    void SetPaused(bool paused) override {
+        pa_threaded_mainloop_lock(loop_);
+        if (pa_stream_get_state(stream_) == PA_STREAM_READY) {
+            // Neither operation is waited for: the caller is the analysis
+            // thread, and what the server still sends before the cork takes
+            // effect is dropped below and on the next change.
+            if (pa_operation* op = pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr))
+                pa_operation_unref(op);
+            if (paused) {
+                if (pa_operation* op = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(op);
+            }
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.clear();
+        queuedFrames_ = 0;
     }
 
     static void OnRead(pa_stream* s, size_t, void* userdata) {
@@ -331,7 +358,7 @@ void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userdata) 
     pa_threaded_mainloop_signal(q->loop, 0);
 }
 
-std::unique_ptr<AudioCaptureStream> PulseEndpoints::OpenLoopback(const std::string& output) {
+std::unique_ptr<AudioCaptureStream> PulseEndpoints::OpenLoopback(const std::string& output, bool paused) {
     if (!loop_ || output.empty()) return nullptr;
     pa_threaded_mainloop_lock(loop_);
     std::unique_ptr<AudioCaptureStream> result;
@@ -358,7 +385,8 @@ std::unique_ptr<AudioCaptureStream> PulseEndpoints::OpenLoopback(const std::stri
         // Kept on this monitor: the server would otherwise move a stream whose
         // sink went away to any other source, a microphone even. The default
         // output's changes are followed by opening a new stream instead.
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
+                                                          (paused ? PA_STREAM_START_CORKED : 0));
         if (pa_stream_connect_record(s, query.monitor.c_str(), &attr, flags) < 0) {
             pa_threaded_mainloop_unlock(loop_);
             return nullptr;  // the stream's destructor takes the lock itself

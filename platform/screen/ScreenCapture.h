@@ -5,7 +5,8 @@
 // whole screen) and samples it down to a small width x height picture in one go
 // (nearest pixel, reading only the pixels it keeps, as a plain stretching copy
 // does). Pixels come out as ARGB
-// 0xAARRGGBB with alpha 0xFF, row by row.
+// 0xAARRGGBB with alpha 0xFF, row by row, each channel 0..255 whatever the
+// screen's depth (a 16-bit screen's white is 0xFFFFFFFF).
 //
 // Threads: one capture object belongs to one thread at a time (the screen
 // thread). Failure: Open returns null when there is no display to capture;

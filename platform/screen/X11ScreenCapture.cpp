@@ -53,14 +53,37 @@ int OnXError(Display* display, XErrorEvent* event) {
     return g_previousHandler ? g_previousHandler(display, event) : 0;
 }
 
-int ChannelShift(unsigned long mask) {
+// Where one colour channel sits in a TrueColor pixel, and how to bring it to
+// 0..255: screens of 16 bits (5-6-5) and 30 bits (10-10-10) have other channel
+// widths than 8, and a channel's top level must come out as 255 on every one.
+// A whole-screen read converts every sampled pixel, so the levels of the usual
+// widths (up to 12 bits) are looked up rather than divided.
+struct Channel {
+    unsigned long mask = 0;
     int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
+    std::uint64_t top = 0;  // the channel's highest level (mask >> shift)
+    std::vector<std::uint8_t> levels;
+
+    explicit Channel(unsigned long m) : mask(m) {
+        while (m && !(m & 1)) {
+            m >>= 1;
+            ++shift;
+        }
+        top = m;
+        if (top > 0 && top < 4096) {
+            levels.resize(top + 1);
+            for (std::uint64_t level = 0; level <= top; ++level) levels[level] = Nearest(level);
+        }
     }
-    return shift;
-}
+    // The nearest 8-bit level of the channel in `pixel`.
+    std::uint32_t Scale(std::uint32_t pixel) const {
+        const std::uint64_t level = (pixel & mask) >> shift;
+        return levels.empty() ? Nearest(level) : levels[level];
+    }
+    std::uint8_t Nearest(std::uint64_t level) const {
+        return top == 0 ? 0 : static_cast<std::uint8_t>((level * 255 + top / 2) / top);
+    }
+};
 
 // One image of a fixed size, read through shared memory when possible.
 class ImageReader {
@@ -161,6 +184,9 @@ public:
           root_(RootWindow(display, screen_)),
           visual_(DefaultVisual(display, screen_)),
           depth_(DefaultDepth(display, screen_)),
+          red_(visual_->red_mask),
+          green_(visual_->green_mask),
+          blue_(visual_->blue_mask),
           reader_(display, visual_, depth_) {
         {
             std::lock_guard<std::mutex> lock(g_errorMutex);
@@ -168,9 +194,6 @@ public:
         }
         width_ = DisplayWidth(display_, screen_);
         height_ = DisplayHeight(display_, screen_);
-        redShift_ = ChannelShift(visual_->red_mask);
-        greenShift_ = ChannelShift(visual_->green_mask);
-        blueShift_ = ChannelShift(visual_->blue_mask);
 #if KEYLOFT_HAVE_XRENDER
         int event, error;
         render_ = serverScaling && XRenderQueryExtension(display_, &event, &error);
@@ -349,10 +372,7 @@ private:
     }
 
     std::uint32_t ToArgb(std::uint32_t p) const {
-        const std::uint32_t r = (p & visual_->red_mask) >> redShift_;
-        const std::uint32_t g = (p & visual_->green_mask) >> greenShift_;
-        const std::uint32_t b = (p & visual_->blue_mask) >> blueShift_;
-        return 0xFF000000u | (r & 0xFF) << 16 | (g & 0xFF) << 8 | (b & 0xFF);
+        return 0xFF000000u | red_.Scale(p) << 16 | green_.Scale(p) << 8 | blue_.Scale(p);
     }
 
     Display* display_;
@@ -360,10 +380,10 @@ private:
     Window root_;
     Visual* visual_;
     int depth_;
+    Channel red_, green_, blue_;
     ImageReader reader_;
     int left_ = 0, top_ = 0;  // the captured monitor's place on the root window
     int width_ = 0, height_ = 0;
-    int redShift_, greenShift_, blueShift_;
     std::vector<int> columns_;
 #if KEYLOFT_HAVE_XRANDR
     bool monitors_ = false;

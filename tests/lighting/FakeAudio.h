@@ -17,6 +17,9 @@ struct FakeAudioState {
     std::mutex mutex;
     std::string defaultOutput = "speakers";
     std::vector<std::string> opened;  // every OpenLoopback, in order
+    std::vector<bool> openedPaused;   // and whether it asked for a paused stream
+    std::vector<bool> pauseCalls;     // every SetPaused of any stream, in order
+    bool paused = false;              // the newest stream's state
     struct Packet {
         std::vector<float> data;  // exactly frames * channels floats (ASan sees over-reads)
         std::uint32_t frames;
@@ -57,6 +60,11 @@ public:
         return true;
     }
     void ReleaseBuffer() override { current_.data.clear(); }
+    void SetPaused(bool paused) override {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->pauseCalls.push_back(paused);
+        state_->paused = paused;
+    }
 
 private:
     std::shared_ptr<FakeAudioState> state_;
@@ -70,9 +78,11 @@ public:
         std::lock_guard<std::mutex> lock(state_->mutex);
         return state_->defaultOutput;
     }
-    std::unique_ptr<platform::AudioCaptureStream> OpenLoopback(const std::string& output) override {
+    std::unique_ptr<platform::AudioCaptureStream> OpenLoopback(const std::string& output, bool paused) override {
         std::lock_guard<std::mutex> lock(state_->mutex);
         state_->opened.push_back(output);
+        state_->openedPaused.push_back(paused);
+        state_->paused = paused;
         return std::make_unique<FakeStream>(state_);
     }
     void SetDefaultChangedHandler(std::function<void()> handler) override {

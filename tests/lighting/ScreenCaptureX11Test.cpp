@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace keyloft {
@@ -101,6 +103,56 @@ TEST_F(XvfbTest, GridFollowsThePrimaryMonitorOnly) {
         }
     }
 }
+
+// Screens that are not 24 bits deep: every channel is scaled from the bits the
+// screen has to 0..255 (white is white at depth 16, not 0x1F3F1F; a depth-30
+// grey is grey, not the low byte of its 10-bit levels).
+struct DepthCase {
+    int depth;
+    std::uint32_t expected[6];  // what comes back for each of kPainted
+};
+constexpr std::uint32_t kPainted[6] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x808080, 0x01FE7F};
+constexpr DepthCase kDepthCases[] = {
+    // 5-6-5 levels: 0x80 is red and blue level 16 of 31 (0x84), green 32 of 63 (0x82);
+    // 0x7F is blue 15 of 31 (0x7B), 0x01 is level 0.
+    {16, {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x848284, 0x00FF7B}},
+    {24, {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x808080, 0x01FE7F}},
+    // 10 bits a channel hold every 8-bit level: each comes back as painted.
+    {30, {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0x808080, 0x01FE7F}},
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << "depth " << c.depth; }
+
+class ScreenDepth : public ::testing::TestWithParam<DepthCase> {};
+
+std::string Hex(std::uint32_t argb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", argb);
+    return text;
+}
+
+TEST_P(ScreenDepth, ColoursComeBackScaledToEightBitsAChannel) {
+    const DepthCase& c = GetParam();
+    testing::XvfbScreen screen(640, 480, c.depth);
+    if (screen.Display().empty()) GTEST_SKIP() << "Xvfb could not be started (package xvfb)";
+    ASSERT_TRUE(screen.ShowBlocks(
+        6, 1, [](int x) { return x * 640 / 6; }, [](int y) { return y * 480; },
+        [](int x, int) { return kPainted[x]; }));
+    for (bool serverScaling : {true, false}) {
+        SCOPED_TRACE(serverScaling ? "scaled by the server" : "whole screen read");
+        auto capture = platform::OpenX11ScreenCapture(screen.Display().c_str(), serverScaling);
+        ASSERT_NE(capture, nullptr);
+        std::uint32_t pixels[6] = {};
+        ASSERT_TRUE(capture->Capture(6, 1, pixels));
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(Hex(pixels[x]), Hex(0xFF000000u | c.expected[x])) << "painted " << Hex(kPainted[x]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScreenDepth, ::testing::ValuesIn(kDepthCases),
+                         [](const ::testing::TestParamInfo<DepthCase>& info) {
+                             return "Depth" + std::to_string(info.param.depth);
+                         });
 
 TEST(X11ScreenCapture, NoDisplayMeansNoCapture) {
     EXPECT_EQ(platform::OpenX11ScreenCapture(":999999"), nullptr);

@@ -214,6 +214,86 @@ TEST_F(VisualizerTest, FailingCaptureOnlyEndsTheDrain) {
     EXPECT_FLOAT_EQ(visualizer.Ring()[511], 270.0f);
 }
 
+// The capture breaks while music plays (the sound server stopped, the stream
+// failed or closed, or nothing comes any more): the keys must not go on dancing
+// to the last 256 samples. The ring turns to silence and the level falls as the
+// bands decay, 20 % a step. A capture that fails or closes is silent at once;
+// one that merely delivers nothing gets three steps (45 ms) of grace, since the
+// sound server hands sound over in pieces that a step can miss.
+struct BrokenCapture {
+    const char* name;
+    void (*breakIt)(FakeAudioState&);
+    int silentAtStep;
+};
+const BrokenCapture kBrokenCaptures[] = {
+    {"capture fails", [](FakeAudioState& a) { a.failGetBuffer = true; }, 1},
+    {"packet without data closes it", [](FakeAudioState& a) { a.packets.push_back({{}, 480, 2, true}); }, 1},
+    {"nothing comes", [](FakeAudioState&) {}, 4},
+};
+
+bool Silent(const std::array<float, Visualizer::kRingSize>& ring) {
+    return std::all_of(ring.begin(), ring.end(), [](float s) { return s == 0.0f; });
+}
+
+TEST_F(VisualizerTest, BrokenCaptureFillsTheRingWithSilenceAndTheLevelFalls) {
+    for (const BrokenCapture& c : kBrokenCaptures) {
+        SCOPED_TRACE(c.name);
+        Visualizer v{std::make_unique<FakeEndpoints>(audio)};
+        v.Initialize();
+        audio->failGetBuffer = false;
+        for (int step = 0; step < 8; ++step) {
+            audio->QueueSteps(Tone(16, 1.0f, 64));
+            v.Analyse();
+        }
+        ASSERT_GT(v.Level(), 50.0f);
+        {
+            std::lock_guard<std::mutex> lock(audio->mutex);
+            c.breakIt(*audio);
+        }
+        int step = 1;
+        for (; step < c.silentAtStep; ++step) {
+            v.Analyse();
+            EXPECT_FALSE(Silent(v.Ring())) << "silent too early, at step " << step;
+        }
+        v.Analyse();
+        EXPECT_TRUE(Silent(v.Ring())) << "not silent at step " << step;
+        float previous = v.Level();
+        while (v.Level() > 5.0f && step < 40) {
+            v.Analyse();
+            ++step;
+            if (v.Level() >= previous) {
+                ADD_FAILURE() << "the level stopped falling at step " << step << ": " << v.Level();
+                break;
+            }
+            previous = v.Level();
+        }
+        EXPECT_LE(v.Level(), 5.0f);
+        EXPECT_LT(step, 25);
+    }
+}
+
+// Long silence after music: the bands decay by a fifth a step towards 0, but
+// in floats 0.8 times the smallest number is that number again, so they would
+// end up stuck among the subnormal numbers, which the processor handles many
+// times slower, for every step of every quiet minute. They must reach 0.
+TEST_F(VisualizerTest, LongSilenceBringsTheBandsToZeroNotToSubnormalNumbers) {
+    for (int step = 0; step < 8; ++step) {
+        audio->QueueSteps(Tone(16, 1.0f, 64));
+        visualizer.Analyse();
+    }
+    // The monitor of a sink that plays nothing delivers zeros.
+    for (int step = 0; step < 1000; ++step) {
+        audio->QueueSteps(std::vector<float>(64, 0.0f));
+        visualizer.Analyse();
+    }
+    const auto bands = visualizer.Bands();
+    for (int i = 0; i < Visualizer::kBands; ++i) {
+        ASSERT_NE(std::fpclassify(bands[i]), FP_SUBNORMAL) << "entry " << i << " is " << bands[i];
+        ASSERT_EQ(bands[i], 0.0f) << "entry " << i;
+    }
+    EXPECT_EQ(visualizer.Level(), 0.0f);
+}
+
 TEST(Visualizer, WithoutAnOutputNothingIsCapturedAndTheLevelFalls) {
     auto audio = std::make_shared<FakeAudioState>();
     audio->defaultOutput.clear();
@@ -249,6 +329,62 @@ TEST_F(VisualizerTest, DefaultDeviceChangeMovesTheCaptureToTheNewOutput) {
     EXPECT_TRUE(visualizer.DeviceNames().empty());
     EXPECT_EQ(audio->opened.size(), 2u);
     EXPECT_TRUE(visualizer.Capturing());
+}
+
+// The capture is paused while nobody looks at the level: opened paused before
+// the first analysis, resumed by the first step, paused again by the thread
+// after a long inactive spell, but not for a handler's 150 ms pause.
+TEST(VisualizerThread, CaptureIsPausedOnlyWhileInactiveForLong) {
+    auto audio = std::make_shared<FakeAudioState>();
+    Visualizer visualizer(std::make_unique<FakeEndpoints>(audio));
+    visualizer.Initialize();
+    const auto paused = [&] {
+        std::lock_guard<std::mutex> lock(audio->mutex);
+        return audio->paused;
+    };
+    const auto pauseCalls = [&] {
+        std::lock_guard<std::mutex> lock(audio->mutex);
+        return audio->pauseCalls;
+    };
+    const auto waitFor = [](auto pred) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!pred() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return pred();
+    };
+    ASSERT_EQ(audio->openedPaused, std::vector<bool>{true});
+    visualizer.StartThread();
+
+    visualizer.SetActive(true);
+    ASSERT_TRUE(waitFor([&] { return !paused(); }));
+    EXPECT_EQ(pauseCalls(), std::vector<bool>{false});
+    // A new capture while the analysis runs is opened running.
+    visualizer.StartCapture();
+    EXPECT_EQ(audio->openedPaused, (std::vector<bool>{true, false}));
+
+    // A handler's pause: inactive for 150 ms, then active again.
+    visualizer.SetActive(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    visualizer.SetActive(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(pauseCalls(), std::vector<bool>{false});
+
+    // No music mode shown any more: the capture pauses, and a new one (the
+    // default output changed meanwhile) is opened paused.
+    visualizer.SetActive(false);
+    EXPECT_TRUE(waitFor([&] { return paused(); }));
+    EXPECT_EQ(pauseCalls(), (std::vector<bool>{false, true}));
+    visualizer.StartCapture();
+    EXPECT_EQ(audio->openedPaused, (std::vector<bool>{true, false, true}));
+
+    // Shown again: the first step resumes it and sound is analysed.
+    visualizer.SetActive(true);
+    EXPECT_TRUE(waitFor([&] { return !paused(); }));
+    EXPECT_TRUE(waitFor([&] {
+        audio->QueueSteps(Tone(16, 1.0f, 64));
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        return visualizer.Level() > 5.0f;
+    }));
 }
 
 TEST(VisualizerThread, AnalysesOnlyWhileActive) {

@@ -16,10 +16,24 @@
 
 namespace keyloft::testing {
 
-XvfbScreen::XvfbScreen(int width, int height) {
+namespace {
+
+// The pixel value of an 8-bit channel on a screen channel of `mask`: the nearest
+// of the levels the mask has.
+unsigned long ChannelPixel(std::uint32_t value, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    const unsigned long top = mask >> shift;
+    return (value * top + 127) / 255 << shift;
+}
+
+}  // namespace
+
+XvfbScreen::XvfbScreen(int width, int height, int depth) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     const std::string fd = std::to_string(fds[1]);
     pid_ = fork();
     if (pid_ == 0) {
@@ -107,10 +121,17 @@ bool XvfbScreen::ShowBlocks(int columns, int rows, const std::function<int(int)>
         do XNextEvent(d, &event);
         while (event.type != Expose);
     }
+    // A TrueColor pixel is the channels placed by the visual's masks, so 0xRRGGBB
+    // is only right as it stands at depth 24.
+    const Visual* visual = DefaultVisual(d, DefaultScreen(d));
     GC gc = XCreateGC(d, window_, 0, nullptr);
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
-            XSetForeground(d, gc, colour(c, r));
+            const std::uint32_t rgb = colour(c, r);
+            XSetForeground(d, gc,
+                           ChannelPixel(rgb >> 16 & 0xFF, visual->red_mask) |
+                               ChannelPixel(rgb >> 8 & 0xFF, visual->green_mask) |
+                               ChannelPixel(rgb & 0xFF, visual->blue_mask));
             XFillRectangle(d, window_, gc, edgeX(c), edgeY(r), edgeX(c + 1) - edgeX(c), edgeY(r + 1) - edgeY(r));
         }
     }

@@ -1,7 +1,7 @@
 // A private X server for the screen tests and benchmarks: starts Xvfb on a free display number
-// and shows one window that covers the whole screen with a grid of coloured
-// blocks. Skips are the caller's business: Display() is empty when no server
-// could be started.
+// at the colour depth asked for (16, 24 or 30 bits) and shows one window that covers the
+// whole screen with a grid of coloured blocks. Skips are the caller's business: Display()
+// is empty when no server could be started.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace keyloft::testing {
 
 class XvfbScreen {
 public:
-    XvfbScreen(int width, int height);
+    XvfbScreen(int width, int height, int depth = 24);
     ~XvfbScreen();
     XvfbScreen(const XvfbScreen&) = delete;
     XvfbScreen& operator=(const XvfbScreen&) = delete;
@@ -24,7 +24,9 @@ public:
 
     // Fills the screen with columns x rows blocks; block (c, r) spans the screen
     // pixels from edgeX(c) to edgeX(c + 1) and edgeY(r) to edgeY(r + 1), in
-    // colour(c, r) (0x00RRGGBB). Returns once the server has drawn them.
+    // colour(c, r) (0x00RRGGBB). On a screen that is not 24 bits deep each channel
+    // becomes the nearest level the screen has (8-bit 0x80 is 16 of 31 at depth 16).
+    // Returns once the server has drawn them.
     bool ShowBlocks(int columns, int rows, const std::function<int(int)>& edgeX,
                     const std::function<int(int)>& edgeY, const std::function<std::uint32_t(int, int)>& colour);
 
