@@ -65,10 +65,6 @@ StatusOutcome RunStatusPoll(HidDeviceManager& hid, int deviceType, LinkState& li
     return result;
 }
 
-StatusOutcome RunStatusPoll(HidDeviceManager& hid, int deviceType, LinkState& link) {
-    return RunStatusPoll(hid, deviceType, link, RelinkFunction());
-}
-
 int QueryBattery(HidDeviceManager& hid, int deviceType, Framing framing) {
     if (!IsFamily3Type(deviceType)) return -1;
     CommandPacket p = MakeStatusQuery(framing);

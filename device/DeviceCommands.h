@@ -44,11 +44,10 @@ struct StatusOutcome {
 // connected flag and selector to what the rescan found and leaves lastQueryMs
 // alone. The outcome's `relink` then tells whether it ran.
 using RelinkFunction = std::function<void(LinkState&)>;
+// There is deliberately no form without `relink`: rescanning only after the poll
+// would send the query in the new framing to the old interface.
 StatusOutcome RunStatusPoll(HidDeviceManager& hid, int deviceType, LinkState& link,
                             const RelinkFunction& relink);
-// The same without a rescan in between: the caller rescans afterwards when the
-// outcome's `relink` is set.
-StatusOutcome RunStatusPoll(HidDeviceManager& hid, int deviceType, LinkState& link);
 
 // How one status reply changes the link: link byte 0 clears `connected` (only
 // `fromQuery` replies set it from byte 6); 1 selects the receiver (2), 3 the cable

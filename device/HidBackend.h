@@ -5,9 +5,11 @@
 // implements it too, so tests and the demo mode run the manager's own code against
 // a keyboard that keeps what it was sent.
 //
-// Handles are opaque; the backend owns what they point to until Close. A backend
-// must allow one thread to write while another reads on the same handle (the UI
-// thread sends single packets while the worker waits for a reply). Failures are
+// Handles are opaque; the backend owns what they point to until Close. The manager
+// may call a backend from two threads on the same handle (the UI thread sends
+// single packets while the worker waits for a reply): a backend either copes with
+// that itself, as the virtual keyboard does, or runs behind SerialisedHidBackend,
+// as hidapi does (its calls on one device are not thread-safe). Failures are
 // results: -1 from the byte-count calls, nullptr from Open, false from Init.
 #pragma once
 
@@ -61,7 +63,7 @@ public:
     virtual int GetFeatureReport(HidHandle* handle, std::uint8_t* data, std::size_t length) = 0;
 };
 
-// The hidapi backend (process-wide, lives until exit).
+// The hidapi backend behind a per-handle lock (process-wide, lives until exit).
 HidBackend& HidapiBackendInstance();
 
 // The backend that HidDeviceManager::Instance() starts with. Must be called before

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "base/Clock.h"
 #include "device/HidInterfaceName.h"
@@ -22,6 +23,27 @@ constexpr std::size_t kMaxPathBytes = 1023;  // the entry's path field holds 102
 // the keyboard (boot keyboard, consumer control) is opened, found unsuitable and closed.
 bool IsCommandUsage(std::uint16_t page, std::uint16_t usage) {
     return (page == 0xFF02 && usage == 2) || (page == 0xFF01 && usage == 1);
+}
+
+// hidapi lists one row per top-level collection, so one hidraw node can appear
+// several times with the same path. Opening it once per row would make two entries
+// (two handles, two status queries) for one interface. Each path keeps one row, in
+// the place of its first: the first of its rows with a command usage, else its first.
+std::vector<HidInterfaceInfo> OnePerPath(std::vector<HidInterfaceInfo> rows) {
+    std::vector<HidInterfaceInfo> out;
+    std::unordered_map<std::string, std::size_t> position;
+    for (HidInterfaceInfo& row : rows) {
+        auto [it, added] = position.emplace(row.path, out.size());
+        if (added) {
+            out.push_back(std::move(row));
+            continue;
+        }
+        HidInterfaceInfo& kept = out[it->second];
+        if (!IsCommandUsage(kept.usagePage, kept.usage) && IsCommandUsage(row.usagePage, row.usage)) {
+            kept = std::move(row);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -82,8 +104,7 @@ void HidDeviceManager::OpenAll() {
     std::unique_lock rescan(rescanMutex_);
     if (!libraryReady_) return;
     std::vector<DeviceModel> models = Models();
-    const std::vector<HidInterfaceInfo> found = backend_->Enumerate();
-    for (const HidInterfaceInfo& info : found) {
+    for (const HidInterfaceInfo& info : OnePerPath(backend_->Enumerate())) {
         // Product strings are never read, so only models without a product name match.
         const DeviceModel* model = nullptr;
         bool candidate = false;

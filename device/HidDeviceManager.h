@@ -15,7 +15,8 @@
 // Threads: any thread may call any operation. A rescan (OpenAll, CloseAll,
 // UseBackend) takes the manager exclusively and waits for operations in flight;
 // sends, reads and look-ups share it, so a UI-thread write may run while the worker
-// waits for a reply, but never while interfaces are being closed or opened.
+// waits for a reply, but never while interfaces are being closed or opened. (On
+// hidapi the two then take turns on the handle: see device/SerialisedHidBackend.h.)
 // All pauses and time-outs go through keyloft::SleepMs / the backend's read.
 //
 // Failure: booleans, -1 or nullptr; nothing throws. While the opened flag is 0, or
@@ -98,8 +99,8 @@ public:
     // Forgets every model (tests, and a reload of the device list).
     void ClearDeviceModels();
 
-    // Opens every candidate interface and appends its entry (see the .cpp for the
-    // steps). Does not close earlier entries: call CloseAll first.
+    // Opens every candidate interface, each path once, and appends its entry (see
+    // the .cpp for the steps). Does not close earlier entries: call CloseAll first.
     void OpenAll();
     // Only when the opened flag is 1: clears it, closes every entry and the
     // auxiliary interface and forgets the active interface.

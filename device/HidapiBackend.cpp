@@ -4,9 +4,13 @@
 // payload, so a read of the keyboard's report id 0 already yields the 64 payload
 // bytes the manager wants; writes and feature reports take the report id first,
 // as hidapi expects.
+//
+// hidapi is not safe for two threads on one device (see SerialisedHidBackend.h),
+// so the program's instance is this backend behind a per-handle lock.
 #include <hidapi/hidapi.h>
 
 #include "device/HidBackend.h"
+#include "device/SerialisedHidBackend.h"
 
 namespace keyloft {
 
@@ -62,7 +66,8 @@ public:
 }  // namespace
 
 HidBackend& HidapiBackendInstance() {
-    static HidapiBackend backend;
+    static HidapiBackend hidapi;
+    static SerialisedHidBackend backend(hidapi);
     return backend;
 }
 

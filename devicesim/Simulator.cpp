@@ -40,6 +40,9 @@ void RegisterConfiguredModels(HidDeviceManager& hid) {
     hid.AddDeviceModel(kVendorId, kK1ReceiverPid, 0x0203, L"", kK1DeviceType, 2, L"VID_35C1&PID_4012");
     hid.AddDeviceModel(kVendorId, kK0CablePid, 0x0101, L"", kK0DeviceType, 0, L"VID_35C1&PID_2101");
     hid.AddDeviceModel(kVendorId, kK2CablePid, 0x0102, L"", kK2DeviceType, 0, L"VID_35C1&PID_3201");
+    // Not in the shipped device list: the family 2 receiver, so that its receiver
+    // packets can be sent on a receiver link.
+    hid.AddDeviceModel(kVendorId, kK2ReceiverPid, 0x0202, L"", kK2DeviceType, 2, L"VID_35C1&PID_3202");
 }
 
 ScopedVirtualKeyboard::ScopedVirtualKeyboard(KeyboardSetup setup)

@@ -32,7 +32,8 @@ SimulatorChoice InstallSimulatorFromEnvironment(std::string* message = nullptr);
 VirtualKeyboard* InstalledSimulator();
 
 // Registers the configured models (own keyboard's three modes, family 1 and 2
-// models) with their ids and interface patterns, as the device list does.
+// models) with their ids and interface patterns, as the device list does, and the
+// family 2 receiver, which the shipped list lacks.
 void RegisterConfiguredModels(HidDeviceManager& hid);
 
 class ScopedVirtualKeyboard {

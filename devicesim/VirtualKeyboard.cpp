@@ -1,6 +1,7 @@
 #include "devicesim/VirtualKeyboard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -14,22 +15,99 @@ namespace {
 constexpr std::uint16_t kOtherVendorId = 0x0F0F;  // an unrelated mouse, always present
 constexpr std::uint16_t kOtherProductId = 0x0001;
 
-struct InterfaceShape {
-    int number;
+struct Collection {
     std::uint16_t usagePage;
     std::uint16_t usage;
 };
-// What every link of the keyboard shows: two standard collections the manager must
+struct InterfaceShape {
+    int number;
+    std::vector<Collection> collections;  // top-level collections, one enumeration row each
+};
+// What every link of the keyboard shows: standard collections the manager must
 // filter out, the command interface and the auxiliary one.
-constexpr InterfaceShape kShapes[] = {
-    {0, 0x0001, 0x06},  // boot keyboard
-    {1, 0x000C, 0x01},  // consumer control
-    {2, 0xFF02, 0x02},  // commands
-    {3, 0xFF01, 0x01},  // auxiliary
+const InterfaceShape kShapes[] = {
+    {0, {{0x0001, 0x06}}},                  // boot keyboard
+    {1, {{0x000C, 0x01}, {0x0001, 0x80}}},  // consumer and system control
+    {2, {{0xFF02, 0x02}, {0xFF01, 0x01}}},  // commands, two vendor collections
+    {3, {{0xFF01, 0x01}}},                  // auxiliary
 };
 constexpr int kCommandInterface = 2;
+// hidraw keeps at most this many reports per open file; later ones are dropped.
+constexpr std::size_t kInputQueueLimit = 64;
 
 bool IsFamily3Header(const std::uint8_t* p) { return p[0] == 0xAA && p[1] == 0x55 && p[2] == 0xCC; }
+bool IsReceiverPacket(const std::uint8_t* p) {
+    return p[0] == 0xBB && p[1] == 0xAA && p[2] == 0x99 && p[3] == 0x88;
+}
+
+std::atomic<RefusalObserver> g_refusalObserver{nullptr};
+
+// What the firmware asks of one report arriving on a link of `mode`: the pause it
+// needs since the previous packet, the pause it needs before the next one, whether
+// it is a colour chunk (taken only once armed) and whether its framing belongs to
+// another link. Output reports are whole reports of id 0 (checked by the caller).
+struct PacketRules {
+    std::int64_t beforeMs = 0;
+    std::int64_t afterMs = 0;
+    bool colour = false;
+    bool wrongFraming = false;
+};
+
+PacketRules RulesOf(int family, int mode, ReportKind kind, const std::uint8_t* r, std::size_t length) {
+    PacketRules rules;
+    if (kind != ReportKind::Out) {
+        rules.beforeMs = 16;  // before every feature report, either way
+        if (kind == ReportKind::FeatureSet && family == 2 && length >= 3 && r[0] == 0x07 &&
+            r[1] == 0xF0 && r[2] == 0xAA) {
+            rules.afterMs = 100;  // cable restore
+        }
+        return rules;
+    }
+    const std::uint8_t* p = r + 1;
+    const bool receiver = mode == 2;
+    if (IsFamily3Header(p)) {
+        const bool a = p[3] == 0x33;  // no command of framing B is 0x33
+        const int code = a ? p[4] : p[3];
+        if (a && receiver) {
+            // Opening sends the status query in framing A to every interface, and
+            // the light box's settings always go in framing A.
+            const bool lightBox = code == 0x07 && (p[5] & p[6] & p[7] & p[8] & p[9] & 0x80) != 0;
+            rules.wrongFraming = code != 0x0E && !lightBox;
+        } else if (!a && !receiver) {
+            rules.wrongFraming = true;
+        }
+        auto in = [code](int first, int count) { return code >= first && code < first + count; };
+        if (code == 0x04) {
+            rules.beforeMs = 16;
+            rules.afterMs = 200;
+        } else if (a ? in(0x00, 3) : in(0x20, 8)) {
+            rules.afterMs = code == (a ? 0x02 : 0x27) ? 20 + 170 : 20;
+        } else if (a ? in(0xF6, 6) : in(0xE0, 21)) {
+            rules.beforeMs = 3;
+            rules.colour = true;
+        } else if (a ? in(0xF0, 6) : in(0xC0, 21)) {
+            rules.colour = true;
+            // C0 and C1 alone are the eight-colour frame, sent back to back; a live
+            // frame needs its millisecond between chunks from there on.
+            if (!a && code >= 0xC2) rules.beforeMs = rules.afterMs = 1;
+        } else if (code == 0x08 || code == 0x0F) {
+            rules.afterMs = 100;
+        }
+        return rules;
+    }
+    if (IsReceiverPacket(p)) {
+        rules.wrongFraming = !receiver;
+        const bool sixAA = std::all_of(p + 4, p + 10, [](std::uint8_t b) { return b == 0xAA; });
+        const bool empty = std::all_of(p + 4, p + 64, [](std::uint8_t b) { return b == 0; });
+        rules.afterMs = sixAA ? 1600 : empty ? 100 : 0;  // inside and after the receiver restore
+        return rules;
+    }
+    if (family == 1) {
+        if (r[1] == 0x8D) rules.beforeMs = 10;
+        if (r[1] == 0xFF && r[2] == 0xFE && r[3] == 0xAA && r[4] == 0xFF) rules.afterMs = 100;
+    }
+    return rules;
+}
 
 void ClearContent(KeyboardState& s) {
     // What a restore wipes; the counters of what was received stay.
@@ -55,17 +133,18 @@ void RestoreFamily2(Family2State& f) {
 }  // namespace
 
 struct VirtualKeyboard::Interface {
-    HidInterfaceInfo info;
+    HidInterfaceInfo info;  // usage page and usage of the first collection
+    std::vector<Collection> collections;
     int mode = -1;  // -1 for the unrelated device
     int link = 0;
     bool present = true;
     bool openable = true;
-    std::deque<Pending> input;
+    std::deque<Pending> inFlight;  // reports on their way, by the time they arrive
 };
 
 struct VirtualKeyboard::Handle {
     Interface* itf;
-    bool open = true;
+    std::deque<std::array<std::uint8_t, 64>> input;  // this open file's own queue
 };
 
 // ---- setups ---------------------------------------------------------------
@@ -108,6 +187,13 @@ KeyboardSetup KeyboardSetup::Family2() {
     return s;
 }
 
+KeyboardSetup KeyboardSetup::Family2Receiver() {
+    KeyboardSetup s;
+    s.family = 2;
+    s.links = {LinkSetup{2, kK2ReceiverPid, 0x0202, kLinkReceiver, true}};
+    return s;
+}
+
 KeyboardSetup KeyboardSetup::Nothing() { return KeyboardSetup{}; }
 
 std::optional<KeyboardSetup> KeyboardSetup::FromName(const std::string& name) {
@@ -125,6 +211,24 @@ const char* ReportKindName(ReportKind kind) {
     }
     return "?";
 }
+
+const char* RefusalReasonName(RefusalReason reason) {
+    switch (reason) {
+        case RefusalReason::WrongFraming: return "wrong framing";
+        case RefusalReason::NotArmed: return "not armed";
+        case RefusalReason::InsidePause: return "inside a pause";
+    }
+    return "?";
+}
+
+std::string DescribeRefusal(const Refusal& r) {
+    std::string out = std::string(RefusalReasonName(r.reason));
+    if (r.reason == RefusalReason::InsidePause) out += " (" + std::to_string(r.earlyByMs) + " ms early)";
+    out += " at " + std::to_string(r.timeMs) + " ms on mode " + std::to_string(r.mode) + ": " + HexBytes(r.bytes);
+    return out;
+}
+
+void SetRefusalObserver(RefusalObserver observer) { g_refusalObserver.store(observer); }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes, bool trimZeros) {
     std::size_t n = bytes.size();
@@ -152,6 +256,7 @@ VirtualKeyboard::~VirtualKeyboard() = default;
 void VirtualKeyboard::BuildInterfaces() {
     auto other = std::make_unique<Interface>();
     other->info = {"/virtual/hidraw0", kOtherVendorId, kOtherProductId, 0x0100, 0x0001, 0x0002, 0};
+    other->collections = {{0x0001, 0x0002}};
     interfaces_.push_back(std::move(other));
     for (const LinkSetup& link : setup_.links) Plug(link);
 }
@@ -168,9 +273,10 @@ void VirtualKeyboard::Plug(LinkSetup link) {
         itf->info.vendorId = kVendorId;
         itf->info.productId = link.productId;
         itf->info.release = link.release;
-        itf->info.usagePage = shape.usagePage;
-        itf->info.usage = shape.usage;
+        itf->info.usagePage = shape.collections.front().usagePage;
+        itf->info.usage = shape.collections.front().usage;
         itf->info.interfaceNumber = shape.number;
+        itf->collections = shape.collections;
         itf->mode = link.mode;
         itf->link = link.link;
         itf->openable = link.openable;
@@ -230,8 +336,19 @@ void VirtualKeyboard::SetOpenable(int mode, bool openable) {
 void VirtualKeyboard::PushStatusReport(int mode) {
     std::lock_guard lock(mutex_);
     if (Interface* itf = FindLinkInterfaceLocked(mode)) {
-        itf->input.push_back({NowMs(), StatusReplyLocked(*itf)});
+        ArriveLocked(*itf, NowMs(), StatusReplyLocked(*itf));
+        DeliverLocked(*itf);
     }
+}
+
+std::vector<Refusal> VirtualKeyboard::Refusals() {
+    std::lock_guard lock(mutex_);
+    return refusals_;
+}
+
+void VirtualKeyboard::ExpectRefusals(bool expected) {
+    std::lock_guard lock(mutex_);
+    refusalsExpected_ = expected;
 }
 
 std::vector<ReceivedReport> VirtualKeyboard::Reports() {
@@ -313,7 +430,77 @@ void VirtualKeyboard::RecordLocked(int mode, ReportKind kind, const std::uint8_t
 
 void VirtualKeyboard::QueueReplyLocked(Interface& itf, const std::array<std::uint8_t, 64>& reply) {
     if (!setup_.answersStatus) return;
-    itf.input.push_back({NowMs() + setup_.replyDelayMs, reply});
+    ArriveLocked(itf, NowMs() + setup_.replyDelayMs, reply);
+}
+
+void VirtualKeyboard::ArriveLocked(Interface& itf, std::int64_t readyAt,
+                                   const std::array<std::uint8_t, 64>& bytes) {
+    // Kept in the order of arrival; equal times keep the order they were sent in.
+    auto at = std::upper_bound(itf.inFlight.begin(), itf.inFlight.end(), readyAt,
+                               [](std::int64_t t, const Pending& p) { return t < p.readyAt; });
+    itf.inFlight.insert(at, Pending{readyAt, bytes});
+}
+
+void VirtualKeyboard::DeliverLocked(Interface& itf) {
+    // hidraw hands an arriving report to every file open on the node at that
+    // moment; with none open it is gone.
+    const std::int64_t now = NowMs();
+    while (!itf.inFlight.empty() && itf.inFlight.front().readyAt <= now) {
+        for (auto& handle : handles_) {
+            if (handle->itf == &itf && handle->input.size() < kInputQueueLimit) {
+                handle->input.push_back(itf.inFlight.front().bytes);
+            }
+        }
+        itf.inFlight.pop_front();
+    }
+}
+
+int VirtualKeyboard::TakeInputLocked(Handle& handle, std::uint8_t* data, std::size_t length) {
+    DeliverLocked(*handle.itf);
+    if (handle.input.empty()) return 0;
+    const std::size_t n = std::min<std::size_t>(length, 64);
+    std::memcpy(data, handle.input.front().data(), n);
+    handle.input.pop_front();
+    return static_cast<int>(n);
+}
+
+void VirtualKeyboard::RefuseLocked(Interface& itf, RefusalReason reason, std::int64_t earlyBy,
+                                   const std::uint8_t* data, std::size_t length) {
+    Refusal r;
+    r.timeMs = NowMs();
+    r.mode = itf.mode;
+    r.reason = reason;
+    r.earlyByMs = earlyBy;
+    r.bytes.assign(data, data + length);
+    if (!refusalsExpected_) {
+        if (RefusalObserver observer = g_refusalObserver.load()) observer(r);
+    }
+    refusals_.push_back(std::move(r));
+}
+
+bool VirtualKeyboard::AdmitLocked(Interface& itf, ReportKind kind, const std::uint8_t* data,
+                                  std::size_t length) {
+    const PacketRules rules = RulesOf(setup_.family, itf.mode, kind, data, length);
+    if (rules.wrongFraming) {
+        RefuseLocked(itf, RefusalReason::WrongFraming, 0, data, length);
+        return false;
+    }
+    const std::int64_t now = NowMs();
+    Pace& pace = pace_[itf.mode];
+    if (pace.any) {
+        const std::int64_t needed = std::max(pace.afterMs, rules.beforeMs);
+        const std::int64_t since = now - pace.lastAt;
+        if (since < needed) {
+            RefuseLocked(itf, RefusalReason::InsidePause, needed - since, data, length);
+            return false;
+        }
+    }
+    if (rules.colour && setup_.family == 3 && !state_.armed) {
+        RefuseLocked(itf, RefusalReason::NotArmed, 0, data, length);
+        return false;
+    }
+    pace = Pace{now, rules.afterMs, true};
+    return true;
 }
 
 std::array<std::uint8_t, 64> VirtualKeyboard::StatusReplyLocked(const Interface& itf) const {
@@ -359,7 +546,12 @@ std::vector<HidInterfaceInfo> VirtualKeyboard::Enumerate() {
     std::vector<HidInterfaceInfo> out;
     if (!initialised_) return out;
     for (const auto& itf : interfaces_) {
-        if (itf->present) out.push_back(itf->info);
+        if (!itf->present) continue;
+        for (const Collection& c : itf->collections) {
+            out.push_back(itf->info);
+            out.back().usagePage = c.usagePage;
+            out.back().usage = c.usage;
+        }
     }
     return out;
 }
@@ -370,7 +562,8 @@ HidHandle* VirtualKeyboard::Open(const std::string& path) {
     for (auto& itf : interfaces_) {
         if (itf->present && itf->info.path == path) {
             if (!itf->openable) return nullptr;
-            handles_.push_back(std::make_unique<Handle>(Handle{itf.get()}));
+            DeliverLocked(*itf);  // what arrived before the open is not the new file's
+            handles_.push_back(std::make_unique<Handle>(Handle{itf.get(), {}}));
             return reinterpret_cast<HidHandle*>(handles_.back().get());
         }
     }
@@ -382,7 +575,8 @@ void VirtualKeyboard::Close(HidHandle* handle) {
     auto it = std::find_if(handles_.begin(), handles_.end(),
                            [&](const auto& h) { return reinterpret_cast<HidHandle*>(h.get()) == handle; });
     if (it != handles_.end()) {
-        handles_.erase(it);
+        DeliverLocked(*(*it)->itf);
+        handles_.erase(it);  // with its queue
     } else {
         ++staleHandleUses_;  // closed twice, or never opened
     }
@@ -404,7 +598,10 @@ int VirtualKeyboard::Write(HidHandle* handle, const std::uint8_t* data, std::siz
     KEYLOFT_SIM_INTERFACE(itf, handle);
     if (length == 0 || !AcceptWriteLocked()) return -1;
     RecordLocked(itf.mode, ReportKind::Out, data, length);
-    HandleOutputLocked(itf, data, length);
+    // The keyboard takes whole reports of id 0; a refused one was still written.
+    if (length >= 1 + 64 && data[0] == 0 && AdmitLocked(itf, ReportKind::Out, data, length)) {
+        HandleOutputLocked(itf, data, length);
+    }
     return static_cast<int>(length);
 }
 
@@ -414,26 +611,15 @@ int VirtualKeyboard::ReadTimeout(HidHandle* handle, std::uint8_t* data, std::siz
     {
         std::lock_guard lock(mutex_);
         KEYLOFT_SIM_INTERFACE(itf, handle);
-        const std::int64_t now = NowMs();
-        if (!itf.input.empty() && itf.input.front().readyAt <= now) {
-            const std::size_t n = std::min<std::size_t>(length, 64);
-            std::memcpy(data, itf.input.front().bytes.data(), n);
-            itf.input.pop_front();
-            return static_cast<int>(n);
-        }
+        if (const int n = TakeInputLocked(*h, data, length)) return n;
         wait = timeoutMs;
-        if (!itf.input.empty()) wait = std::min<std::int64_t>(wait, itf.input.front().readyAt - now);
+        if (!itf.inFlight.empty()) wait = std::min<std::int64_t>(wait, itf.inFlight.front().readyAt - NowMs());
     }
     WaitMs(wait);
     std::lock_guard lock(mutex_);
     KEYLOFT_SIM_INTERFACE(itf, handle);
-    if (!itf.input.empty() && itf.input.front().readyAt <= NowMs()) {
-        const std::size_t n = std::min<std::size_t>(length, 64);
-        std::memcpy(data, itf.input.front().bytes.data(), n);
-        itf.input.pop_front();
-        return static_cast<int>(n);
-    }
-    return 0;
+    (void)itf;
+    return TakeInputLocked(*h, data, length);
 }
 
 int VirtualKeyboard::SendFeatureReport(HidHandle* handle, const std::uint8_t* data,
@@ -442,7 +628,7 @@ int VirtualKeyboard::SendFeatureReport(HidHandle* handle, const std::uint8_t* da
     KEYLOFT_SIM_INTERFACE(itf, handle);
     if (length == 0 || !AcceptWriteLocked()) return -1;
     RecordLocked(itf.mode, ReportKind::FeatureSet, data, length);
-    HandleFeatureLocked(itf, data, length);
+    if (AdmitLocked(itf, ReportKind::FeatureSet, data, length)) HandleFeatureLocked(itf, data, length);
     return static_cast<int>(length);
 }
 
@@ -451,6 +637,7 @@ int VirtualKeyboard::GetFeatureReport(HidHandle* handle, std::uint8_t* data, std
     KEYLOFT_SIM_INTERFACE(itf, handle);
     if (length == 0) return -1;
     RecordLocked(itf.mode, ReportKind::FeatureGet, data, length);
+    if (!AdmitLocked(itf, ReportKind::FeatureGet, data, length)) return -1;
     if (setup_.family != 2 || data[0] != 0x07 || length < 8 || !setup_.answersStatus) return -1;
     // The slot table comes back in four 7-byte blocks, one per request.
     const int pass = family2TablePass_;
@@ -478,7 +665,7 @@ void VirtualKeyboard::HandleOutputLocked(Interface& itf, const std::uint8_t* rep
             if (IsFamily3Header(packet) && packet[3] == 0x33 && packet[4] == 0x0E) {
                 ++state_.statusQueries;
                 QueueReplyLocked(itf, StatusReplyLocked(itf));
-            } else if (packet[0] == 0xBB && packet[1] == 0xAA && packet[2] == 0x99 && packet[3] == 0x88) {
+            } else if (IsReceiverPacket(packet)) {
                 HandleFamily2PacketLocked(itf, packet);
             }
             break;
@@ -575,6 +762,7 @@ void VirtualKeyboard::HandleFamily3Locked(Interface& itf, const std::uint8_t* p)
             break;
         case 0x09: {
             ++state_.arms;
+            state_.armed = true;
             std::array<std::uint8_t, 64> reply{0xAA, 0x55, 0xCC, 0x33, 0x09};
             QueueReplyLocked(itf, reply);
             break;

@@ -10,11 +10,37 @@
 //
 // Ids are the configuration's: vendor 0x35C1; the own keyboard (family 3, type
 // 301) cable 0x4011, Bluetooth LE 0x4013, receiver 0x4012; the family 1 model
-// 0x2101, the family 2 model 0x3201. Each plugged link shows four interfaces, as
-// the real keyboard does: MI_00 boot keyboard (0x0001/0x06) and MI_01 consumer
-// control (0x000C/0x01), which the manager must filter out by usage, MI_02 the
-// command interface (0xFF02/0x02) and MI_03 the auxiliary one (0xFF01/0x01). An
-// unrelated device (a mouse of another vendor) is always present as well.
+// 0x2101, the family 2 model 0x3201 and its receiver 0x3202 (which the shipped
+// device list does not carry). Each plugged link shows four interfaces, as the
+// real keyboard does: MI_00 boot keyboard (0x0001/0x06) and MI_01 consumer and
+// system control (0x000C/0x01, 0x0001/0x80), which the manager must filter out by
+// usage, MI_02 the command interface (0xFF02/0x02, and a second vendor collection
+// 0xFF01/0x01) and MI_03 the auxiliary one (0xFF01/0x01). An interface with two
+// top-level collections is enumerated twice with the same path, as hidapi does.
+// An unrelated device (a mouse of another vendor) is always present as well.
+//
+// It is as strict as the firmware, and refuses (drops, and records in Refusals())
+// what the protocol forbids:
+//   - framing A through the receiver (except the status query every interface is
+//     sent while opening, and the light box's settings, which always go in A),
+//     framing B on the cable, and family 2's receiver packets (BB AA 99 88) on
+//     the cable;
+//   - a per-key colour table or live colour chunk before command 0x09 armed them;
+//   - a packet that arrives, on the virtual clock, before the pause its
+//     predecessor needs after it, or the pause it needs before it, has passed:
+//     200 ms after a single key assignment (0x04) and 16 ms before one, 20 ms
+//     after a key-function chunk and 170 more after the last, 16 ms before every
+//     feature report, 10 ms before a family 1 key-table report, 3 ms before a
+//     per-key colour chunk, 1 ms around framing-B live colour chunks from the
+//     third on (the eight-colour frame, C0 and C1 alone, has no pause), 100 ms
+//     after a restore or key reset, 1600 ms inside family 2's receiver restore.
+// A refused output report still counts as written, as on the wire. Each refusal
+// also goes to the process-wide refusal observer (tests install one that fails
+// the running test) unless the keyboard was told to expect refusals.
+//
+// Each open handle has its own input queue, as a hidraw file does: a report
+// reaches every handle open on its interface when it arrives, and a handle's
+// queue goes with it on Close. A report that arrives while no handle is open is lost.
 //
 // Threads: every method may be called from any thread (one internal lock). Time
 // comes from keyloft::NowMs; a read that waits advances a VirtualClock without
@@ -43,6 +69,7 @@ inline constexpr std::uint16_t kK1ReceiverPid = 0x4012;
 inline constexpr std::uint16_t kK1BluetoothPid = 0x4013;
 inline constexpr std::uint16_t kK0CablePid = 0x2101;
 inline constexpr std::uint16_t kK2CablePid = 0x3201;
+inline constexpr std::uint16_t kK2ReceiverPid = 0x3202;
 inline constexpr int kK1DeviceType = 301;
 inline constexpr int kK0DeviceType = 101;
 inline constexpr int kK2DeviceType = 201;
@@ -80,6 +107,8 @@ struct KeyboardSetup {
     // The family 1 model (0x2101) and the family 2 model (0x3201), by cable.
     static KeyboardSetup Family1();
     static KeyboardSetup Family2();
+    // The family 2 model through its receiver (link 1).
+    static KeyboardSetup Family2Receiver();
     // Nothing of ours plugged (only the unrelated device).
     static KeyboardSetup Nothing();
     // "cable", "receiver", "receiver-unlinked"; nullopt for anything else.
@@ -92,6 +121,31 @@ const char* ReportKindName(ReportKind kind);  // "out", "fset", "fget"
 // Bytes as lower-case hex separated by single spaces; with `trimZeros` the trailing
 // zero bytes are left out (so a table row shows what the packet carries).
 std::string HexBytes(std::span<const std::uint8_t> bytes, bool trimZeros = true);
+
+// Why the keyboard dropped a report.
+enum class RefusalReason {
+    WrongFraming,   // framing A through the receiver, B or BB AA 99 88 on the cable
+    NotArmed,       // colour table or live colour chunk before command 0x09
+    InsidePause,    // arrived before the pause the protocol needs had passed
+};
+const char* RefusalReasonName(RefusalReason reason);  // "wrong framing", ...
+
+struct Refusal {
+    std::int64_t timeMs = 0;   // keyloft::NowMs() when it arrived
+    int mode = 0;              // link mode of the interface it came in on
+    RefusalReason reason = RefusalReason::WrongFraming;
+    std::int64_t earlyByMs = 0;       // InsidePause: how much longer it had to wait
+    std::vector<std::uint8_t> bytes;  // report id first
+};
+// One line: reason, time, mode and the bytes without trailing zeros.
+std::string DescribeRefusal(const Refusal& refusal);
+
+// Called for every refusal of every keyboard that does not expect refusals, on the
+// thread that sent the report, with the keyboard's lock held (it must not call
+// back into the keyboard). nullptr: nobody is told. Tests install one that fails
+// the running test.
+using RefusalObserver = void (*)(const Refusal& refusal);
+void SetRefusalObserver(RefusalObserver observer);
 
 struct ReceivedReport {
     std::int64_t timeMs = 0;   // keyloft::NowMs() when it arrived
@@ -163,6 +217,7 @@ struct KeyboardState {
     int applies = 0;             // 0x0A
     int customModes = 0;         // 0x0B
     int statusQueries = 0;       // 0x0E
+    bool armed = false;          // 0x09 received: colour tables and streams are taken
     Family1State family1;
     Family2State family2;
 };
@@ -211,6 +266,11 @@ public:
 
     // Read back.
     std::vector<ReceivedReport> Reports();
+    // Every report the keyboard dropped, in order.
+    std::vector<Refusal> Refusals();
+    // A test that provokes refusals says so: they are recorded but not passed to
+    // the refusal observer.
+    void ExpectRefusals(bool expected = true);
     void ClearReports();
     KeyboardState State();
     // Handles opened and not yet closed (to see that filtered interfaces were closed).
@@ -234,12 +294,24 @@ private:
         std::array<std::uint8_t, 64> bytes;
     };
     struct Handle;
+    // When the last accepted packet of a link arrived and how long it needs after it.
+    struct Pace {
+        std::int64_t lastAt = 0;
+        std::int64_t afterMs = 0;
+        bool any = false;
+    };
 
     void BuildInterfaces();
     Interface* FindLinkInterfaceLocked(int mode);
     bool AcceptWriteLocked();
     void RecordLocked(int mode, ReportKind kind, const std::uint8_t* data, std::size_t length);
     void QueueReplyLocked(Interface& itf, const std::array<std::uint8_t, 64>& reply);
+    void ArriveLocked(Interface& itf, std::int64_t readyAt, const std::array<std::uint8_t, 64>& bytes);
+    void DeliverLocked(Interface& itf);
+    int TakeInputLocked(Handle& handle, std::uint8_t* data, std::size_t length);
+    bool AdmitLocked(Interface& itf, ReportKind kind, const std::uint8_t* data, std::size_t length);
+    void RefuseLocked(Interface& itf, RefusalReason reason, std::int64_t earlyBy,
+                      const std::uint8_t* data, std::size_t length);
     std::array<std::uint8_t, 64> StatusReplyLocked(const Interface& itf) const;
     void HandleOutputLocked(Interface& itf, const std::uint8_t* report, std::size_t length);
     void HandleFamily3Locked(Interface& itf, const std::uint8_t* packet);
@@ -255,6 +327,9 @@ private:
     std::vector<std::unique_ptr<Interface>> interfaces_;
     std::vector<std::unique_ptr<Handle>> handles_;
     std::vector<ReceivedReport> reports_;
+    std::vector<Refusal> refusals_;
+    bool refusalsExpected_ = false;
+    std::map<int, Pace> pace_;  // by link mode
     KeyboardState state_;
     std::optional<WriteFault> writeFault_;
     int writesSinceFault_ = 0;

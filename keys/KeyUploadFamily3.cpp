@@ -93,6 +93,9 @@ void ClearDeletedMacro(HidDeviceManager& hid, ProfileStore& store, KeyState& sta
                                           {static_cast<std::uint8_t>(layer + 1),
                                            static_cast<std::uint8_t>(row.key_code), 0});
             hid.SendCommand(p.span(), false);
+            // The keyboard needs 200 ms after every key assignment; with only the
+            // 16 ms before the next one it drops every reset but the first.
+            SleepMs(kAfterShortPauseMs);
         }
     }
     store.DeleteMacroFromKeys(state.deletedMacroId);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,10 @@ int main(int argc, char** argv) {
     // Every interface of a configured keyboard, as the manager's rescan would see it.
     int candidates = 0, denied = 0;
     const std::vector<HidInterfaceInfo> all = hid.Backend().Enumerate();
+    std::set<std::string> listed, commandNodes;
+    for (const HidInterfaceInfo& info : all) {
+        if (IsCommandUsage(info)) commandNodes.insert(info.path);
+    }
     std::printf("HID interfaces present: %zu\n", all.size());
     for (const HidInterfaceInfo& info : all) {
         const DeviceModel* model = nullptr;
@@ -176,6 +181,11 @@ int main(int argc, char** argv) {
         std::printf("  VID %04X PID %04X  usage page %04X usage %04X  mode %d (%s)\n", info.vendorId,
                     info.productId, info.usagePage, info.usage, model->mode, ModeName(model->mode));
         std::printf("      name %s\n      path %s\n", name.c_str(), info.path.c_str());
+        if (!listed.insert(info.path).second) {
+            // hidapi lists a node once per top-level collection; it is one interface.
+            std::printf("      another collection of the node above (opened once)\n");
+            continue;
+        }
         HidHandle* handle = hid.Backend().Open(info.path);
         if (!handle) {
             const std::string reason = OpenFailureReason(info.path);
@@ -184,7 +194,7 @@ int main(int argc, char** argv) {
             continue;
         }
         hid.Backend().Close(handle);
-        if (!IsCommandUsage(info)) {
+        if (!commandNodes.count(info.path)) {
             std::printf("      opens; not a command interface (left out)\n");
         } else if (name.find("&MI_03") != std::string::npos) {
             std::printf("      opens; auxiliary interface (held open, never used)\n");

@@ -9,6 +9,7 @@
 
 #include "device/CommandPacket.h"
 #include "device/HidDeviceManager.h"
+#include "device/SerialisedHidBackend.h"
 #include "devicesim/Simulator.h"
 #include "devicesim/VirtualKeyboard.h"
 
@@ -33,10 +34,14 @@ namespace {
 
 using namespace keyloft;
 
+// Arg 0: straight to the virtual keyboard; arg 1: through the per-handle lock that
+// the hidapi backend runs behind.
 void BM_SendCommandWithoutReply(benchmark::State& state) {
     devicesim::VirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     kb.SetRecording(false);
-    HidDeviceManager hid(kb);
+    SerialisedHidBackend serialised(kb);
+    HidBackend& backend = state.range(0) ? static_cast<HidBackend&>(serialised) : kb;
+    HidDeviceManager hid(backend);
     devicesim::RegisterConfiguredModels(hid);
     hid.OpenAll();
     hid.SetOpened(1);
@@ -55,6 +60,6 @@ void BM_SendCommandWithoutReply(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     if (kb.State().sleepTime != 2) state.SkipWithError("the keyboard did not store the setting");
 }
-BENCHMARK(BM_SendCommandWithoutReply);
+BENCHMARK(BM_SendCommandWithoutReply)->Arg(0)->Arg(1);
 
 }  // namespace

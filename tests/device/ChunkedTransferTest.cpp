@@ -44,6 +44,8 @@ TEST_P(ChunkedTransfer, CodesDataAndPauses) {
     Rig rig(c.receiver ? KeyboardSetup::Receiver() : KeyboardSetup::Cable());
     const Framing framing = FramingForSelector(rig.Rescan());
     ASSERT_EQ(framing, c.receiver ? Framing::B : Framing::A);
+    bool armed = true;  // colour transfers are taken only once armed
+    ASSERT_TRUE(SendArmIfNeeded(rig.hid, framing, armed));
     const std::vector<std::uint8_t> source = Source(600);
     const std::size_t mark = rig.Mark();
 
@@ -65,6 +67,7 @@ TEST_P(ChunkedTransfer, CodesDataAndPauses) {
         EXPECT_EQ(devicesim::HexBytes(r, false), devicesim::HexBytes(expected, false)) << "chunk " << i;
     }
     EXPECT_EQ(rig.clock.PauseLengths(), c.pauses);
+    EXPECT_TRUE(rig.kb.Refusals().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,6 +86,8 @@ TEST(ChunkedTransfer, EightColourFrameCarriesOnlyTheColours) {
     {
         Rig rig(KeyboardSetup::Cable());
         rig.Rescan();
+        bool armed = true;
+        SendArmIfNeeded(rig.hid, Framing::A, armed);
         const std::size_t mark = rig.Mark();
         ASSERT_TRUE(SendEightColourFrame(rig.hid, Framing::A, colours));
         const auto sent = rig.SentSince(mark);
@@ -93,6 +98,8 @@ TEST(ChunkedTransfer, EightColourFrameCarriesOnlyTheColours) {
     {
         Rig rig(KeyboardSetup::Receiver());
         rig.Rescan();
+        bool armed = true;
+        SendArmIfNeeded(rig.hid, Framing::B, armed);
         const std::size_t mark = rig.Mark();
         ASSERT_TRUE(SendEightColourFrame(rig.hid, Framing::B, colours));
         const auto sent = rig.SentSince(mark);
@@ -100,7 +107,7 @@ TEST(ChunkedTransfer, EightColourFrameCarriesOnlyTheColours) {
         EXPECT_EQ(sent[0], "out 00 aa 55 cc c0 " + devicesim::HexBytes(std::span(colours).first(16)));
         EXPECT_EQ(sent[1], "out 00 aa 55 cc c1 " + devicesim::HexBytes(std::span(colours).subspan(16)));
         const auto frame = rig.kb.State().lastColourFrame;
-        EXPECT_EQ(frame.chunks, 2);
+        EXPECT_EQ(frame.chunks, 2) << "the eight-colour frame's two chunks need no pause between them";
         EXPECT_FALSE(frame.complete);
     }
 }
@@ -108,6 +115,8 @@ TEST(ChunkedTransfer, EightColourFrameCarriesOnlyTheColours) {
 TEST(ChunkedTransfer, ReceiverColourFrameStopsAtTheFifthFailedWrite) {
     Rig rig(KeyboardSetup::Receiver());
     rig.Rescan();
+    bool armed = true;
+    SendArmIfNeeded(rig.hid, Framing::B, armed);
     rig.kb.SetWriteFault({4, -1});
     const std::size_t mark = rig.Mark();
     EXPECT_FALSE(SendLiveColourFrame(rig.hid, Framing::B, Source(336)));
@@ -122,6 +131,8 @@ TEST(ChunkedTransfer, ReceiverColourFrameStopsAtTheFifthFailedWrite) {
 TEST(ChunkedTransfer, PerKeyTableStopsAtTheFirstFailedChunk) {
     Rig rig(KeyboardSetup::Cable());
     rig.Rescan();
+    bool armed = true;
+    SendArmIfNeeded(rig.hid, Framing::A, armed);
     rig.kb.SetWriteFault({2, -1});
     const std::size_t mark = rig.Mark();
     EXPECT_FALSE(SendPerKeyColourTable(rig.hid, Framing::A, Source(600)));

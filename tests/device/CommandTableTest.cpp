@@ -11,7 +11,7 @@
 namespace keyloft::testing {
 namespace {
 
-enum class Link { Cable, Receiver, Family1, Family2 };
+enum class Link { Cable, Receiver, Family1, Family2, Family2Receiver };
 
 struct CommandCase {
     const char* name;
@@ -27,13 +27,14 @@ KeyboardSetup SetupFor(Link link) {
         case Link::Receiver: return KeyboardSetup::Receiver();
         case Link::Family1: return KeyboardSetup::Family1();
         case Link::Family2: return KeyboardSetup::Family2();
+        case Link::Family2Receiver: return KeyboardSetup::Family2Receiver();
     }
     return {};
 }
 int TypeFor(Link link) {
-    return link == Link::Family1 ? devicesim::kK0DeviceType
-           : link == Link::Family2 ? devicesim::kK2DeviceType
-                                   : devicesim::kK1DeviceType;
+    return link == Link::Family1                                  ? devicesim::kK0DeviceType
+           : link == Link::Family2 || link == Link::Family2Receiver ? devicesim::kK2DeviceType
+                                                                    : devicesim::kK1DeviceType;
 }
 
 // A packet of `code` with `args`, sent as the named operation.
@@ -56,10 +57,12 @@ TEST_P(CommandTable, KeyboardReceivesExactBytesAndPauses) {
     const CommandCase& c = GetParam();
     Rig rig(SetupFor(c.link));
     const int selector = rig.Rescan(TypeFor(c.link));
+    rig.clock.Advance(1000);  // an idle keyboard: no pause of opening is still running
     const std::size_t mark = rig.Mark();
     c.send(rig.hid, FramingForSelector(selector));
     EXPECT_EQ(rig.SentSince(mark), c.received);
     EXPECT_EQ(rig.clock.PauseLengths(), c.pauses);
+    EXPECT_TRUE(rig.kb.Refusals().empty());
 }
 
 using V = std::vector<std::string>;
@@ -119,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandCase{"RestoreCable", Link::Family2, [](auto& h, Framing) { RestoreDefaultsFamily2(h, 0); },
                     V{"fset 07 f0 aa"}, P{16, 100}},
-        CommandCase{"RestoreReceiver", Link::Family2, [](auto& h, Framing) { RestoreDefaultsFamily2(h, 2); },
+        CommandCase{"RestoreReceiver", Link::Family2Receiver, [](auto& h, Framing) { RestoreDefaultsFamily2(h, 2); },
                     V{"out 00 bb aa 99 88 aa aa aa aa aa aa", "out 00 bb aa 99 88"}, P{1600}},
         CommandCase{"KeyFunctionDataFirstReport", Link::Family2,
                     [](auto& h, Framing) { h.SendFeatureReport(MakeFamily2Feature(0xF1, {1, 2, 0x2C, 1, 0x04, 0x01})); },
@@ -127,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"RemapSlot", Link::Family2,
                     [](auto& h, Framing) { h.SendFeatureReport(MakeFamily2Feature(0xFA, {0x01, 3, 0x04, 0x01, 0x05, 0x01})); },
                     V{"fset 07 fa 01 03 04 01 05 01"}, P{16}},
-        CommandCase{"ReceiverLighting", Link::Family2,
+        CommandCase{"ReceiverLighting", Link::Family2Receiver,
                     [](auto& h, Framing) {
                         CommandPacket p = MakeFamily2ReceiverPacket({0xAA, 2, 1, 0, 3, 4, 0});
                         h.WritePacket(p.span());

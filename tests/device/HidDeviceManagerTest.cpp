@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 
 #include "DeviceRig.h"
 #include "device/HidInterfaceName.h"
@@ -188,6 +189,7 @@ public:
         for (std::size_t i = 0; i < list_.size(); ++i) {
             if (list_[i].path == path) {
                 ++opens;
+                ++opensByPath[path];
                 return reinterpret_cast<HidHandle*>(static_cast<std::uintptr_t>(i + 1));
             }
         }
@@ -203,6 +205,7 @@ public:
     int GetFeatureReport(HidHandle*, std::uint8_t*, std::size_t) override { return -1; }
 
     int opens = 0, closes = 0, writes = 0;
+    std::map<std::string, int> opensByPath;
 
 private:
     std::vector<HidInterfaceInfo> list_;
@@ -253,6 +256,64 @@ TEST(HidDeviceManager, KeepsOnlyTheTwoCommandUsagesOfAConfiguredKeyboard) {
     }
 }
 
+// hidapi lists one row per top-level collection, so one hidraw node can show up
+// several times with the same path. Each path is opened once: the first of its
+// rows with a command usage decides what it becomes.
+TEST(HidDeviceManager, OpensEachPathOnceWhateverItsCollections) {
+    struct Row {
+        const char* name;
+        std::vector<HidInterfaceInfo> list;
+        std::size_t entries;
+        bool auxiliary;
+        int opens, closes;
+    };
+    const Row rows[] = {
+        {"two command collections on one node",
+         {{"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0xFF02, 2, 2},
+          {"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0xFF01, 1, 2}},
+         1, false, 1, 0},
+        {"the command collection listed second",
+         {{"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0x0001, 0x80, 2},
+          {"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0xFF02, 2, 2}},
+         1, false, 1, 0},
+        {"no command collection on the node",
+         {{"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0x000C, 1, 1},
+          {"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0x0001, 0x80, 1}},
+         0, false, 1, 1},
+        {"the auxiliary node with two collections",
+         {{"/dev/hidraw8", 0x35C1, 0x4011, 0x0105, 0xFF01, 1, 3},
+          {"/dev/hidraw8", 0x35C1, 0x4011, 0x0105, 0xFF02, 2, 3}},
+         0, true, 1, 0},
+        {"two nodes, each listed twice",
+         {{"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0xFF02, 2, 2},
+          {"/dev/hidraw7", 0x35C1, 0x4011, 0x0105, 0xFF01, 1, 2},
+          {"/dev/hidraw9", 0x35C1, 0x4012, 0x0203, 0xFF02, 2, 2},
+          {"/dev/hidraw9", 0x35C1, 0x4012, 0x0203, 0xFF01, 1, 2}},
+         2, false, 2, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        VirtualClock clock;
+        ScopedClock scoped(clock);
+        ListedInterfaces backend(r.list);
+        HidDeviceManager hid(backend);
+        devicesim::RegisterConfiguredModels(hid);
+        hid.OpenAll();
+        hid.SetOpened(1);
+        std::vector<DeviceEntry> entries;
+        hid.GetEntries(entries);
+        EXPECT_EQ(entries.size(), r.entries);
+        EXPECT_EQ(hid.HasAuxiliaryInterface(), r.auxiliary);
+        EXPECT_EQ(backend.opens, r.opens);
+        EXPECT_EQ(backend.closes, r.closes);
+        for (const auto& [path, n] : backend.opensByPath) EXPECT_EQ(n, 1) << path << " opened more than once";
+        EXPECT_EQ(backend.writes, static_cast<int>(r.entries)) << "one status query per entry";
+        for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].index, static_cast<int>(i));
+        hid.CloseAll();
+        EXPECT_EQ(backend.opens, backend.closes);
+    }
+}
+
 struct ActiveModeCase {
     const char* name;
     std::vector<LinkSetup> links;
@@ -272,7 +333,7 @@ TEST_P(ActiveMode, PrefersCableThenReceiverAndNeverBluetooth) {
     EXPECT_EQ(rig.hid.GetActiveMode(), c.mode);
 
     const std::size_t mark = rig.Mark();
-    CommandPacket p = MakeCommand(Framing::A, cmd::kApplyLighting);
+    CommandPacket p = MakeCommand(FramingForSelector(c.mode), cmd::kApplyLighting);
     EXPECT_EQ(rig.hid.WritePacket(p.span()), c.commandsOnMode >= 0);
     const auto sent = rig.kb.ReportsAfter(mark);
     if (c.commandsOnMode >= 0) {

@@ -38,6 +38,8 @@ TEST(NoAllocation, SendsAndColourFramesAllocateNothing) {
     CommandPacket packet = MakeCommand(Framing::B, cmd::kSleepTime, {2});
     std::uint8_t colours[336] = {1, 2, 3};
     const Report report = ToReport(packet);
+    bool armed = true;  // the live colour stream is taken only once armed
+    ASSERT_TRUE(SendArmIfNeeded(rig.hid, Framing::B, armed));
 
     auto sendAll = [&] {
         bool ok = rig.hid.SendCommand(packet.span(), false);

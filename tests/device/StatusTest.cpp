@@ -55,42 +55,61 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"UnaskedReceiverWhileDisconnected", false, true, 1, 70, {false, 2}, false, 2, false, 70}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The controller's rescan and mode detection, counted.
+RelinkFunction Relinker(Rig& rig, int& rescans, int deviceType = devicesim::kK1DeviceType) {
+    return [&rig, &rescans, deviceType](LinkState& l) {
+        ++rescans;
+        l.selector = rig.Rescan(deviceType);
+        l.connected = l.selector >= 0;
+    };
+}
+
 TEST(StatusPoll, QueriesEveryFiveSecondsFromTheFirstPass) {
     Rig rig(KeyboardSetup::Receiver());
     LinkState link{true, rig.Rescan()};
     ASSERT_EQ(link.selector, 2);
+    int rescans = 0;
+    const RelinkFunction relink = Relinker(rig, rescans);
     const std::size_t mark = rig.Mark();
 
     // Each poll first reads for unasked reports (10 ms), then looks at the time.
-    EXPECT_FALSE(RunStatusPoll(rig.hid, 301, link).relink);
+    EXPECT_FALSE(RunStatusPoll(rig.hid, 301, link, relink).relink);
     const std::int64_t start = link.lastQueryMs;
     rig.clock.Advance(4980);
-    RunStatusPoll(rig.hid, 301, link);  // 4990 ms after the first pass
+    RunStatusPoll(rig.hid, 301, link, relink);  // 4990 ms after the first pass
     EXPECT_TRUE(rig.SentSince(mark).empty()) << "no query before 5000 ms";
     EXPECT_EQ(link.lastQueryMs, start);
 
-    const StatusOutcome out = RunStatusPoll(rig.hid, 301, link);  // 5000 ms
+    const StatusOutcome out = RunStatusPoll(rig.hid, 301, link, relink);  // 5000 ms
     EXPECT_EQ(link.lastQueryMs, start + 5000);
     EXPECT_EQ(rig.SentSince(mark), (std::vector<std::string>{"out 00 aa 55 cc 0e"}));
     EXPECT_FALSE(out.relink);
     EXPECT_EQ(out.battery, 80);
 
-    // The keyboard is switched off behind its receiver: the next query says so.
+    EXPECT_EQ(rescans, 0);
+
+    // The keyboard is switched off behind its receiver: the next query says so,
+    // and the rescan finds the receiver's entry offline.
     rig.kb.SetLink(2, devicesim::kLinkNone);
     rig.clock.Advance(kStatusQueryIntervalMs);
-    const StatusOutcome gone = RunStatusPoll(rig.hid, 301, link);
+    const StatusOutcome gone = RunStatusPoll(rig.hid, 301, link, relink);
     EXPECT_TRUE(gone.relink);
+    EXPECT_EQ(rescans, 1);
     EXPECT_FALSE(link.connected);
+    EXPECT_EQ(link.selector, -1);
     EXPECT_EQ(gone.battery, -1);
 }
 
 TEST(StatusPoll, UnaskedCableReportSwitchesTheSelector) {
     Rig rig(KeyboardSetup::Receiver());
     LinkState link{true, rig.Rescan()};
+    int rescans = 0;
+    rig.kb.Plug(KeyboardSetup::Cable().links[0]);
     rig.kb.SetLink(2, devicesim::kLinkCable);
     rig.kb.PushStatusReport(2);
-    const StatusOutcome out = RunStatusPoll(rig.hid, 301, link);
+    const StatusOutcome out = RunStatusPoll(rig.hid, 301, link, Relinker(rig, rescans));
     EXPECT_TRUE(out.relink);
+    EXPECT_EQ(rescans, 1);
     EXPECT_EQ(link.selector, 0);
 }
 
@@ -132,13 +151,16 @@ TEST(StatusPoll, OlderFamiliesAreQueriedButTheirRepliesIgnored) {
     Rig rig(KeyboardSetup::Family1());
     LinkState link{true, rig.Rescan(devicesim::kK0DeviceType)};
     ASSERT_EQ(link.selector, 0);
+    int rescans = 0;
+    const RelinkFunction relink = Relinker(rig, rescans, devicesim::kK0DeviceType);
     rig.kb.SetLink(0, devicesim::kLinkNone);
-    RunStatusPoll(rig.hid, devicesim::kK0DeviceType, link);
+    RunStatusPoll(rig.hid, devicesim::kK0DeviceType, link, relink);
     rig.clock.Advance(kStatusQueryIntervalMs);
     const std::size_t mark = rig.Mark();
-    const StatusOutcome out = RunStatusPoll(rig.hid, devicesim::kK0DeviceType, link);
+    const StatusOutcome out = RunStatusPoll(rig.hid, devicesim::kK0DeviceType, link, relink);
     EXPECT_EQ(rig.SentSince(mark), (std::vector<std::string>{"out 00 aa 55 cc 33 0e"}));
     EXPECT_FALSE(out.relink);
+    EXPECT_EQ(rescans, 0);
     EXPECT_TRUE(link.connected);
     EXPECT_EQ(out.battery, -1);
 }

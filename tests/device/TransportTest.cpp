@@ -34,7 +34,9 @@ bool Query(HidDeviceManager& hid) {
     CommandPacket p = MakeStatusQuery(Framing::A);
     return hid.QueryCommand(p.span());
 }
-bool Report65(HidDeviceManager& hid) { return hid.WriteReport(ToReport(MakeCommand(Framing::A, 0xF0))); }
+bool Report65(HidDeviceManager& hid) {
+    return hid.WriteReport(ToReport(MakeCommand(Framing::A, cmd::kCustomLighting)));
+}
 bool Packet(HidDeviceManager& hid) {
     CommandPacket p = MakeCommand(Framing::A, cmd::kApplyLighting);
     return hid.WritePacket(p.span());
@@ -112,6 +114,9 @@ TEST(Transport, ExchangeFeatureBlockReadsTheSlotTableInFourPasses) {
     rig.hid.SendFeatureReport(MakeFamily2Feature(0xFA, {0x01, 3, 0x04, 0x01, 0x05, 0x01}));
     rig.hid.SendFeatureReport(MakeFamily2Feature(0xF1, {1, 13, 0x2C, 1, 0, 0}));
     for (int n = 1; n < 28; ++n) rig.hid.SendFeatureReport(MakeFamily2Feature(0x00));
+    // The exchange sends its first feature report without a pause of its own; the
+    // keyboard needs 16 ms before every feature report.
+    rig.clock.Advance(16);
 
     const std::size_t mark = rig.Mark();
     std::uint8_t buffer[kFeatureBlockSize] = {0xAA, 0x55, 0xCC, 0x0F};

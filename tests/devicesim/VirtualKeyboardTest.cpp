@@ -18,12 +18,16 @@ class Family3State : public ::testing::TestWithParam<bool> {};  // receiver link
 TEST_P(Family3State, DecodesWhatEachFramingCarries) {
     Rig rig(GetParam() ? KeyboardSetup::Receiver() : KeyboardSetup::Cable());
     const Framing f = FramingForSelector(rig.Rescan());
+    rig.clock.Advance(1000);  // an idle keyboard
     auto send = [&](std::uint8_t code, std::initializer_list<std::uint8_t> args) {
         CommandPacket p = MakeCommand(f, code, args);
         return rig.hid.SendCommand(p.span(), false);
     };
+    // The keyboard needs 200 ms after each key assignment.
     send(cmd::kKeyAssignment, {1, 0x04, 0xE9});
+    rig.clock.Advance(200);
     send(cmd::kKeyAssignment, {2, 0x05, 0x00});
+    rig.clock.Advance(200);
     send(cmd::kLighting, {3, 4, 2, 1, 6});
     CommandPacket box = MakeCommand(Framing::A, cmd::kLighting, {0x85, 0x80, 0x81, 0x80, 0x82});
     rig.hid.SendCommand(box.span(), false);
@@ -42,6 +46,8 @@ TEST_P(Family3State, DecodesWhatEachFramingCarries) {
 
     std::vector<std::uint8_t> colours(600);
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(i % 200 + 1);
+    bool armed = true;
+    SendArmIfNeeded(rig.hid, f, armed);
     SendPerKeyColourTable(rig.hid, f, colours);
     SendLiveColourFrame(rig.hid, f, colours);
 
@@ -80,6 +86,7 @@ TEST_P(Family3State, DecodesWhatEachFramingCarries) {
     EXPECT_TRUE(rig.kb.State().keyAssignments.empty());
     EXPECT_TRUE(rig.kb.State().keyFunctionBlocks.empty());
     EXPECT_EQ(rig.kb.State().lighting.mode, 3);
+    rig.clock.Advance(100);  // after a key reset
     RestoreDefaultsFamily3(rig.hid, f);
     const devicesim::KeyboardState after = rig.kb.State();
     EXPECT_EQ(after.restores, 1);
@@ -99,6 +106,7 @@ TEST(VirtualKeyboard, OutOfOrderChunksAreNotAssembled) {
     for (int i : {0, 2, 1}) {
         CommandPacket p = BuildChunk(Framing::A, layout, i, block);
         rig.hid.SendCommand(p.span(), false);
+        rig.clock.Advance(190);  // what the keyboard needs after the last chunk
     }
     EXPECT_TRUE(rig.kb.State().keyFunctionBlocks.empty());
 }
@@ -136,8 +144,8 @@ TEST(VirtualKeyboard, Family1KeepsKeyTableSlotsAndRestore) {
 }
 
 TEST(VirtualKeyboard, Family2AssemblesLongSlotsAndRestoresOverTheReceiver) {
-    Rig rig(KeyboardSetup::Family2());
-    rig.Rescan(devicesim::kK2DeviceType);
+    Rig rig(KeyboardSetup::Family2Receiver());
+    ASSERT_EQ(rig.Rescan(devicesim::kK2DeviceType), 2);
     std::vector<std::uint8_t> c(168, 0);
     c[0] = 1, c[1] = 2, c[2] = 0x2C, c[3] = 1, c[4] = 0x04, c[5] = 0x01, c[167] = 0x99;
     for (int n = 0; n < 28; ++n) {
@@ -145,7 +153,7 @@ TEST(VirtualKeyboard, Family2AssemblesLongSlotsAndRestoresOverTheReceiver) {
         r[0] = 0x07;
         r[1] = n == 0 ? 0xF1 : 0x00;
         std::copy_n(c.begin() + 6 * n, 6, r.begin() + 2);
-        rig.hid.SendFeatureReport(r);
+        rig.hid.SendFeatureReport(r);  // 16 ms before each
     }
     rig.hid.SendFeatureReport(MakeFamily2Feature(0xFA, {0x01, 1, 0x05, 0x01, 0x1E, 0x01}));
     devicesim::Family2State f = rig.kb.State().family2;
@@ -155,7 +163,9 @@ TEST(VirtualKeyboard, Family2AssemblesLongSlotsAndRestoresOverTheReceiver) {
     EXPECT_EQ(f.slotTable[14], 0x05);
     EXPECT_EQ(f.simpleSlots[1], std::make_pair(0x05, 0x1E));
 
+    const std::size_t mark = rig.Mark();
     RestoreDefaultsFamily2(rig.hid, 2);
+    EXPECT_EQ(rig.SentSince(mark), (std::vector<std::string>{"out 00 bb aa 99 88 aa aa aa aa aa aa", "out 00 bb aa 99 88"}));
     f = rig.kb.State().family2;
     EXPECT_EQ(f.restores, 1);
     EXPECT_TRUE(f.longSlots.empty());
@@ -184,6 +194,7 @@ TEST(VirtualKeyboard, LogHasOneLinePerReportWithTimeModeKindAndBytes) {
         Rig rig(KeyboardSetup::Family2());
         ASSERT_TRUE(rig.kb.OpenLog(path));
         rig.Rescan(devicesim::kK2DeviceType);
+        rig.clock.Advance(16);  // 16 ms before a feature report
         std::uint8_t block[kFeatureBlockSize] = {0xAA, 0x55, 0xCC, 0x0F};
         rig.hid.ExchangeFeatureBlock(block);
     }
@@ -196,9 +207,9 @@ TEST(VirtualKeyboard, LogHasOneLinePerReportWithTimeModeKindAndBytes) {
     for (int i = 0; i < 59; ++i) status += " 00";
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], status);
-    EXPECT_EQ(lines[1], "10 0 fset aa 55 cc 0f 00 00 00 00");
-    EXPECT_EQ(lines[2], "26 0 fget 07 fb 01 00 00 00 00 00");
-    EXPECT_EQ(lines[5], "74 0 fget 07 fb 01 00 00 00 00 00");
+    EXPECT_EQ(lines[1], "26 0 fset aa 55 cc 0f 00 00 00 00");
+    EXPECT_EQ(lines[2], "42 0 fget 07 fb 01 00 00 00 00 00");
+    EXPECT_EQ(lines[5], "90 0 fget 07 fb 01 00 00 00 00 00");
 }
 
 }  // namespace

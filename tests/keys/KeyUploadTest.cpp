@@ -178,7 +178,7 @@ TEST_F(KeyUpload, DeletedMacroIsClearedOnlyFromTheKeysThatPlayIt) {
     const auto sent = kb->State().keyAssignments;
     const std::map<std::pair<int, int>, int> expected = {{{1, 4}, 0}, {{2, 5}, 0}};
     EXPECT_EQ(sent, expected);
-    EXPECT_EQ(clock.PauseLengths(), (std::vector<std::int64_t>{16, 16}));
+    EXPECT_EQ(clock.PauseLengths(), (std::vector<std::int64_t>{16, 200, 16, 200}));
 
     KeyAssignment a;
     EXPECT_FALSE(store.GetKeyAssignment(profile, 0, 4, a));
@@ -257,6 +257,9 @@ TEST_F(KeyUpload, Family2FullAndSingleKeyUploads) {
     Key(0, 7, kKindKey, 0x1F);
     ScopedVirtualKeyboard kb(KeyboardSetup::Family2());
     KeyState state{profile, 0, 0, false, 201, kb.selector()};
+    // Each upload is a task of the worker, which pauses 100 ms after every task:
+    // the keyboard needs 16 ms before the first feature report of each.
+    clock.Advance(100);
     UploadKeyFunctions(kb.manager(), store, state);
     auto f2 = kb->State().family2;
     EXPECT_EQ(f2.fullUploadStarts, 1);
@@ -275,14 +278,17 @@ TEST_F(KeyUpload, Family2FullAndSingleKeyUploads) {
     Key(0, 7, kKindKey, 0x20);
     state.selectedKey = 7;
     state.singleKey = true;
+    clock.Advance(100);
     UploadKeyFunctions(kb.manager(), store, state);
     Key(0, 8, kKindKey, 0x21);
     state.selectedKey = 8;
     state.singleKey = true;
+    clock.Advance(100);
     UploadKeyFunctions(kb.manager(), store, state);
     Key(0, 5, kKindDefault, 0);
     state.selectedKey = 5;
     state.singleKey = true;
+    clock.Advance(100);
     UploadKeyFunctions(kb.manager(), store, state);
     f2 = kb->State().family2;
     EXPECT_EQ(f2.slotTable[15], 7);

@@ -65,6 +65,7 @@ KeyboardSetup Cable() { return KeyboardSetup::Cable(); }
 KeyboardSetup Receiver() { return KeyboardSetup::Receiver(); }
 KeyboardSetup Family1() { return KeyboardSetup::Family1(); }
 KeyboardSetup Family2() { return KeyboardSetup::Family2(); }
+KeyboardSetup Family2Receiver() { return KeyboardSetup::Family2Receiver(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Families, SendLightMode,
@@ -83,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"fset 07 f7 02 01 02"}, {16}},
         ModeCase{"family 2 cable, mode 4 carries its colour", Family2, 201, 0, Setting(1, 4, 4, 3, 2, 1, 0x336699),
                  false, {"fset 07 f7 03 01 99 66 03 33"}, {16}},
-        ModeCase{"family 2 receiver", Family2, 201, 2, Setting(1, 3, 4, 3, 2, 1), false,
+        ModeCase{"family 2 receiver", Family2Receiver, 201, 2, Setting(1, 3, 4, 3, 2, 1), false,
                  {"out 00 bb aa 99 88 aa 02 01 02 02 03"}, {}},
-        ModeCase{"family 2 receiver, mode 4 carries its colour", Family2, 201, 2,
+        ModeCase{"family 2 receiver, mode 4 carries its colour", Family2Receiver, 201, 2,
                  Setting(1, 4, 4, 3, 2, 1, 0x336699), false, {"out 00 bb aa 99 88 aa 03 01 99 66 03 33"}, {}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -222,12 +223,20 @@ TEST(CustomLighting, UploadStopsAtTheFirstReportThatCannotBeWritten) {
 }
 
 TEST(ApplyLighting, SendsCommand0AAsAPacket) {
-    LightingRig rig(KeyboardSetup::Receiver());
-    LightingSender sender(rig.hid, rig.store);
-    const std::size_t mark = rig.Mark();
-    sender.ApplyLighting(Framing::B);
-    sender.ApplyLighting(Framing::A);
-    EXPECT_EQ(rig.SentSince(mark), (Lines{"out 00 aa 55 cc 0a", "out 00 aa 55 cc 33 0a"}));
+    // Each framing on its own link: the keyboard refuses the other one.
+    LightingRig receiver(KeyboardSetup::Receiver());
+    LightingSender viaReceiver(receiver.hid, receiver.store);
+    const std::size_t mark = receiver.Mark();
+    viaReceiver.ApplyLighting(Framing::B);
+    EXPECT_EQ(receiver.SentSince(mark), (Lines{"out 00 aa 55 cc 0a"}));
+    EXPECT_EQ(receiver.kb.State().applies, 1);
+
+    LightingRig cable(KeyboardSetup::Cable());
+    LightingSender viaCable(cable.hid, cable.store);
+    const std::size_t cableMark = cable.Mark();
+    viaCable.ApplyLighting(Framing::A);
+    EXPECT_EQ(cable.SentSince(cableMark), (Lines{"out 00 aa 55 cc 33 0a"}));
+    EXPECT_EQ(cable.kb.State().applies, 1);
 }
 
 // A keyboard view holding key colours in item order.
