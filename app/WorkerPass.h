@@ -14,32 +14,11 @@
 #include <atomic>
 
 #include "app/DeviceTaskQueue.h"
+#include "base/DeviceTask.h"
 #include "device/CommandPacket.h"
 
 namespace keyloft {
 
-// Task codes of the device task queue.
-enum DeviceTask : int {
-    kTaskStartup = 1,
-    kTaskArrival = 2,
-    kTaskRemoval = 3,
-    kTaskNothing = 4,
-    kTaskRefresh = 5,
-    kTaskUploadKeys = 6,
-    kTaskClearDeletedMacro = 7,
-    kTaskResetAndUploadKeys = 8,
-    kTaskSendLighting = 9,
-    kTaskSendLightingAndLightBox = 10,
-    kTaskUploadKeyColours = 11,
-    kTaskRestoreDefaults = 13,
-    kTaskCheckSoftware = 15,
-    kTaskCheckFirmware = 16,
-    kTaskCheckReceiverFirmware = 17,
-    kTaskDownloadSoftware = 18,
-    kTaskDownloadFirmwareTool = 19,
-    kTaskDownloadReceiverTool = 20,
-    kTaskStartFirmwareTool = 21,
-};
 
 // State the worker reads. Atomic so that the two threads may look at it without
 // a lock and without a data race.

@@ -9,6 +9,7 @@
 // write fails, which ends the slot writes. Worker thread only.
 #pragma once
 
+#include "base/DeviceTask.h"
 #include "keys/KeyState.h"
 
 namespace keyloft {
@@ -16,9 +17,6 @@ namespace keyloft {
 class HidDeviceManager;
 class ProfileStore;
 
-inline constexpr int kTaskUploadKeys = 6;
-inline constexpr int kTaskClearDeletedMacro = 7;
-inline constexpr int kTaskUploadAllKeys = 8;
 
 
 // Task 6: one key when the single-key flag is set, else all keys (family 3

@@ -1,0 +1,34 @@
+// The main controller's state that has no window: what the worker reads to run a
+// task (device type, link, profile, layer, single-key flag, lighting modes) and
+// what the profile operations change.
+//
+// The controller owns one ControllerModel. The UI thread writes its fields only
+// together with queuing the task that reads them, and the worker writes the link
+// fields during rescans and status polls, so the two never write one field at
+// the same time (the worker's flags are atomics in WorkerState).
+//
+// The framing selector lives in `link.selector`: the status poll and the mode
+// detection change it there; the worker copies it into `keys.selector` (and the
+// device type into `keys.deviceType`) before a key upload.
+#pragma once
+
+#include "app/WorkerPass.h"
+#include "device/DeviceCommands.h"
+#include "keys/KeyState.h"
+
+namespace keyloft {
+
+struct ControllerModel {
+    WorkerState worker;  // keyboard present, connected, device type, page, lighting attribute
+    KeyState keys;       // current profile, layer, selected key, single-key flag, deleted macro
+    LinkState link;      // framing selector, connected, time of the last status query
+    int lightingMode = 0;   // mode selected on the lighting page
+    int lightBoxMode = 0;   // mode selected on the light box page
+    int featureFlags = 0x7F;  // 1 key functions, 2 macros, 4 lighting, 0x40 further pages
+
+    ControllerModel() { keys.profile = 1; }
+
+    Framing CurrentFraming() const { return FramingForSelector(link.selector); }
+};
+
+}  // namespace keyloft

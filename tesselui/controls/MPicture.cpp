@@ -1,0 +1,75 @@
+#include "MPicture.h"
+
+#include "ControlFactory.h"
+#include "Manager.h"
+
+namespace TesselUI {
+
+MPicture::MPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : MControlFont(parent, id, rect, L"", visible, enabled) {}
+
+// The base never frees image_; this control owns what it points at.
+MPicture::~MPicture() { image_ = nullptr; }
+
+BOOL MPicture::Adopt(std::unique_ptr<Gdiplus::Image> image, const wchar_t* path, int count) {
+    if (!image || image->IsNull()) return FALSE;
+    const int cells = count > 0 ? count : 1;
+    owned_ = std::move(image);
+    image_ = owned_.get();
+    imagePath_ = path ? path : L"";
+    imageCount_ = cells;
+    imageCellWidth_ = static_cast<int>(image_->Width()) / cells;
+    imageHeight_ = static_cast<int>(image_->Height());
+    UpdateControl(TRUE, FALSE);
+    return TRUE;
+}
+
+BOOL MPicture::SetImage(const wchar_t* fileName, int count) {
+    if (!fileName || !*fileName) return FALSE;
+    return Adopt(std::unique_ptr<Gdiplus::Image>(MRender::LoadImageFromFile(MRender::SkinPath(fileName))), fileName,
+                 count);
+}
+
+BOOL MPicture::SetImage(UINT resourceId, const CString& resourceType, int count) {
+    return Adopt(std::unique_ptr<Gdiplus::Image>(
+                     MRender::LoadImageFromIDResource(resourceId, resourceType, Manager::GetInstance())),
+                 L"", count);
+}
+
+void MPicture::SetShowMode(enumShowMode mode, int corner) {
+    params_.mode = mode;
+    params_.corner = corner;
+    UpdateControl(TRUE, FALSE);
+}
+
+void MPicture::SetShowModeMID(int left, int top, int right, int bottom) {
+    params_.left = left;
+    params_.top = top;
+    params_.right = right;
+    params_.bottom = bottom;
+    UpdateControl(TRUE, FALSE);
+}
+
+void MPicture::SetShowModePart(CRect source) {
+    params_.source = source;
+    UpdateControl(TRUE, FALSE);
+}
+
+void MPicture::DrawControl(HDC& hdc, CRect) {
+    if (!update_) {
+        MRender::RebuildStateCells(*this, hdc, 1, [this](HDC, Gdiplus::Graphics& g, const CRect& cell, int) {
+            if (!image_) return;
+            ShowModeParams p = params_;
+            p.hAlign = hAlign_;
+            p.vAlign = vAlign_;
+            MRender::DrawShowMode(g, image_, imageCellWidth_, imageHeight_, cell, p);
+        });
+    }
+    MRender::CopyStateCell(*this, hdc, 0);
+}
+
+TESSELUI_REGISTER_CONTROL(L"MPicture", [](const ControlFactory::Args& a) -> MControl* {
+    return new MPicture(a.parent, a.id, a.rect, a.a, a.b);
+});
+
+}  // namespace TesselUI
