@@ -104,6 +104,12 @@ bool ControlFactory::Allows(Which which, const wchar_t* className) {
     return row && (which == Window ? row->window : row->panel);
 }
 
+std::vector<const wchar_t*> ControlFactory::TableNames() {
+    std::vector<const wchar_t*> names;
+    for (const Row& r : kTable) names.push_back(r.name);
+    return names;
+}
+
 MControl* ControlFactory::Create(Which which, MObject* parent, const wchar_t* className, UINT id, CRect rect,
                                  const wchar_t* title, int a, int b) {
     const Row* row = FindRow(className);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "MControl.h"
 
@@ -37,6 +38,8 @@ public:
                             const wchar_t* title, int a, int b);
     // Whether the table lets `which` make the class (whether or not it is registered).
     static bool Allows(Which which, const wchar_t* className);
+    // Every class name of the table, in the table's order (registered or not).
+    static std::vector<const wchar_t*> TableNames();
 };
 
 }  // namespace TesselUI

@@ -1,0 +1,489 @@
+#include "KeyboardCtrl.h"
+
+#include <algorithm>
+
+#include "CKeyboardTips.h"
+#include "ControlFactory.h"
+#include "MRender.h"
+#include "PaintManager.h"
+#include "platform/window/Window.h"
+
+
+namespace TesselUI {
+namespace D = platform::draw;
+
+namespace {
+
+constexpr Gdiplus::ARGB kPlainKeyFill = 0xFF007ACC;
+constexpr Gdiplus::ARGB kTextWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kTextShadow = 0xFF505050;
+constexpr Gdiplus::ARGB kSelectOutline = 0xFFFF00FF;
+constexpr Gdiplus::ARGB kMarkOutline = 0xFFFF0000;
+constexpr Gdiplus::ARGB kBandPen = 0xFF4CFF29;
+// A band update needs the mouse this far from the last update point, and a band
+// narrower or lower than the minimum selects nothing.
+constexpr int kBandStep = 20;
+constexpr int kBandMinimum = 6;
+
+Gdiplus::ARGB Opaque(COLORREF c) { return ColorRefToArgb(c, 255); }
+
+CRect Normalised(CPoint a, CPoint b) {
+    return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+}  // namespace
+
+KEY_INFO::~KEY_INFO() { delete icon; }
+
+KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible) : MPanel(parent, id, rect, visible, 1) {
+    SetLightSpeed(0);
+}
+
+// The animation list lets go of a destroyed control by itself.
+KeyboardCtrl::~KeyboardCtrl() { ClearItem(); }
+
+// --- Items ------------------------------------------------------------------------
+
+void KeyboardCtrl::SetKeyboardImage(const CString& name) {
+    picture_.reset(MRender::LoadImageFromFile(MRender::SkinPath(name)));
+}
+
+void KeyboardCtrl::SetWidthAndHeight(int w, int h) {
+    pictureW_ = w;
+    pictureH_ = h;
+    if (!rect_.IsRectEmpty()) {
+        scale_ = 1.0f;
+        offsetX_ = (rect_.Width() - w) / 2;
+        offsetY_ = 0;
+    }
+}
+
+int KeyboardCtrl::AddKeyItem(const wchar_t* name, const wchar_t* text, DWORD keyValue, CRect rect,
+                             const CString& icon) {
+    auto* item = new KEY_INFO;
+    item->name = name;
+    item->text = text;
+    item->keyValue = keyValue;
+    item->rect = rect;
+    if (!icon.IsEmpty()) {
+        item->icon = MRender::LoadImageFromFile(MRender::SkinPath(icon));
+        if (item->icon) {
+            item->iconWidth = item->icon->Width();
+            item->iconHeight = item->icon->Height();
+        }
+    }
+    std::lock_guard lock(itemLock_);
+    item->index = static_cast<int>(items_.size());
+    items_.push_back(item);
+    return static_cast<int>(items_.size()) - 1;
+}
+
+void KeyboardCtrl::ClearItem() {
+    std::lock_guard lock(itemLock_);
+    for (KEY_INFO* item : items_) delete item;
+    items_.clear();
+    // Indexes into the old list mean nothing any more.
+    hovered_ = -1;
+    selected_ = -1;
+}
+
+std::vector<KEY_INFO*> KeyboardCtrl::GetKeyItems() {
+    std::lock_guard lock(itemLock_);
+    return items_;
+}
+
+void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
+    mode_ = mode;
+    Redraw();
+}
+
+KEY_INFO* KeyboardCtrl::FindKey(DWORD key) {
+    for (KEY_INFO* item : items_)
+        if (item->keyValue == key) return item;
+    return nullptr;
+}
+
+void KeyboardCtrl::SetKeyCheck(DWORD key, BOOL check) {
+    std::lock_guard lock(itemLock_);
+    if (KEY_INFO* item = FindKey(key)) item->checked = check;
+}
+
+void KeyboardCtrl::SetKeyColor(DWORD key, COLORREF colour) {
+    std::lock_guard lock(itemLock_);
+    if (KEY_INFO* item = FindKey(key)) item->colour = colour;
+}
+
+COLORREF KeyboardCtrl::GetKeyColor(DWORD key) {
+    std::lock_guard lock(itemLock_);
+    const KEY_INFO* item = FindKey(key);
+    return item ? item->colour : 0;
+}
+
+void KeyboardCtrl::SetKeyDesc(DWORD key, const CString& desc) {
+    std::lock_guard lock(itemLock_);
+    if (KEY_INFO* item = FindKey(key)) {
+        item->name = desc;
+        item->text = desc;
+    }
+}
+
+void KeyboardCtrl::SetTipKey(DWORD key, const CString& tip1, const CString& tip2) {
+    std::lock_guard lock(itemLock_);
+    if (KEY_INFO* item = FindKey(key)) {
+        item->tip1 = tip1;
+        item->tip2 = tip2;
+    }
+}
+
+void KeyboardCtrl::ResetTipKey() {
+    std::lock_guard lock(itemLock_);
+    for (KEY_INFO* item : items_) {
+        item->tip1.Empty();
+        item->tip2.Empty();
+    }
+}
+
+void KeyboardCtrl::ResetAllItemCheck() { ResetAllItemCheck(FALSE); }
+
+void KeyboardCtrl::ResetAllItemCheck(BOOL value) {
+    {
+        std::lock_guard lock(itemLock_);
+        for (KEY_INFO* item : items_) item->checked = value;
+        selected_ = -1;
+    }
+    Redraw();
+}
+
+void KeyboardCtrl::ResetAllItemsColor(COLORREF colour) {
+    {
+        std::lock_guard lock(itemLock_);
+        for (KEY_INFO* item : items_) item->colour = colour;
+    }
+    Redraw();
+}
+
+void KeyboardCtrl::SetAllSelectColor(COLORREF colour) {
+    {
+        std::lock_guard lock(itemLock_);
+        for (KEY_INFO* item : items_)
+            if (item->checked || item->index == selected_) item->colour = colour;
+    }
+    Redraw();
+}
+
+void KeyboardCtrl::SetLightModeColor(BOOL all, COLORREF colour) {
+    {
+        std::lock_guard lock(itemLock_);
+        for (KEY_INFO* item : items_) item->colour = all ? 0xFFFFFF : colour;
+    }
+    Redraw();
+}
+
+int KeyboardCtrl::GetCheckItemCount() {
+    std::lock_guard lock(itemLock_);
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const KEY_INFO* i) { return i->checked; }));
+}
+
+void KeyboardCtrl::SetMusicBrightness(int brightness) {
+    if (brightness != musicBrightness_) {
+        std::lock_guard lock(itemLock_);
+        for (KEY_INFO* item : items_) item->colour = 0xFFFF00;
+        musicBrightness_ = brightness;
+    }
+    Redraw();
+}
+
+void KeyboardCtrl::SetLightModeData(const BYTE* data, int length) {
+    {
+        std::lock_guard lock(itemLock_);
+        if (!data || length <= 0) lightData_.clear();
+        else lightData_.assign(data, data + length);
+        frame_ = 0;
+        const int count = static_cast<int>(items_.size());
+        frameCount_ = count > 0 ? static_cast<int>(lightData_.size()) / count : 0;
+    }
+    Redraw();
+}
+
+void KeyboardCtrl::SetLightSpeed(int speed) {
+    switch (speed) {
+    case 0: ticksPerFrame_ = 5; break;
+    case 1: ticksPerFrame_ = 4; break;
+    case 2: ticksPerFrame_ = 3; break;
+    case 3: ticksPerFrame_ = 2; break;
+    default: ticksPerFrame_ = 1; break;
+    }
+}
+
+CRect KeyboardCtrl::GetKeyClientRect(const KEY_INFO& item) const {
+    CRect r = item.rect;
+    r.OffsetRect(offsetX_ + rect_.left, offsetY_ + rect_.top);
+    return r;
+}
+
+int KeyboardCtrl::HitTest(CPoint point) {
+    for (const KEY_INFO* item : items_)
+        if (GetKeyClientRect(*item).PtInRect(point)) return item->index;
+    return -1;
+}
+
+// --- Overrides ----------------------------------------------------------------------
+
+void KeyboardCtrl::InitControl(PaintManager* manager) {
+    manager_ = manager;
+    if (vscroll_) vscroll_->SetManager(manager);
+    if (hscroll_) hscroll_->SetManager(manager);
+    if (manager_ && !timerAdded_) timerAdded_ = AddMTimer() != FALSE;
+    SetControlRect(rect_);
+}
+
+void KeyboardCtrl::SetControlRect(CRect rect) {
+    MPanel::SetControlRect(rect);
+    if (!rect.IsRectEmpty() && pictureW_ > 0 && pictureH_ > 0) {
+        offsetX_ = (rect.Width() - pictureW_) / 2;
+        offsetY_ = 0;
+    }
+    Redraw();
+}
+
+BOOL KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint point) {
+    if (!enabled_) return FALSE;
+    const bool inside = rect_.PtInRect(point) != 0;
+    const bool buttonHeld = (flags & (platform::MK_LBUTTON | platform::MK_RBUTTON)) != 0;
+    if (frameSelect_ && bandArmed_ && buttonHeld) {
+        if (inside) UpdateBand(point);
+        return TRUE;
+    }
+    const int before = hovered_;
+    if (!inside) {
+        hovered_ = -1;
+        HideTip();
+    } else {
+        std::unique_lock lock(itemLock_);
+        if (hovered_ >= 0 && hovered_ < static_cast<int>(items_.size()) &&
+            GetKeyClientRect(*items_[hovered_]).PtInRect(point)) {
+            // The tip works on copies: it may create its window, which is no
+            // place to hold the lock the lighting thread waits for.
+            const KEY_INFO& item = *items_[hovered_];
+            const CString text = item.text, tip1 = item.tip1, tip2 = item.tip2;
+            const CRect r = GetKeyClientRect(item);
+            lock.unlock();
+            ShowTip(text, tip1, tip2, r);
+            return TRUE;
+        }
+        hovered_ = -1;
+        HideTip();
+        hovered_ = HitTest(point);
+    }
+    if (hovered_ != before && !running_) Redraw();
+    return inside ? TRUE : FALSE;
+}
+
+void KeyboardCtrl::UpdateBand(CPoint point) {
+    if (std::abs(point.x - bandLast_.x) <= kBandStep && std::abs(point.y - bandLast_.y) <= kBandStep) return;
+    bandLast_ = point;
+    bandRunning_ = TRUE;
+    const CRect band = Normalised(bandStart_, bandLast_);
+    const bool selects = band.Width() >= kBandMinimum && band.Height() >= kBandMinimum;
+    {
+        std::lock_guard lock(itemLock_);
+        for (KEY_INFO* item : items_) {
+            if (selects && GetKeyClientRect(*item).Intersects(band)) {
+                item->checked = TRUE;
+                item->colour = customColour_;
+            } else {
+                item->checked = FALSE;
+            }
+        }
+    }
+    Redraw();
+}
+
+void KeyboardCtrl::EndBand() {
+    if (!bandRunning_) return;
+    bandRunning_ = FALSE;
+    Redraw();
+}
+
+BOOL KeyboardCtrl::Press(CPoint point) {
+    if (!enabled_) return FALSE;
+    EndBand();
+    if (!rect_.PtInRect(point)) {
+        bandArmed_ = FALSE;
+        return FALSE;
+    }
+    bandArmed_ = TRUE;
+    bandStart_ = point;
+    bandLast_ = point;
+    const int before = selected_;
+    selected_ = hovered_;
+    if (selected_ != before && !running_) Redraw();
+    return TRUE;
+}
+
+BOOL KeyboardCtrl::Release(bool left, CPoint point) {
+    // A band that ran has painted the keys it crossed, the pressed one among them;
+    // toggling that key as if clicked would switch it off again.
+    const bool afterBand = bandRunning_ != FALSE;
+    EndBand();
+    bandArmed_ = FALSE;
+    WPARAM w = static_cast<WPARAM>(-1);
+    LPARAM l = 0;
+    if (rect_.PtInRect(point)) {
+        std::unique_lock lock(itemLock_);
+        if (selected_ >= 0 && selected_ < static_cast<int>(items_.size())) {
+            KEY_INFO& item = *items_[selected_];
+            if (mode_ == kModeUserLight && !afterBand) {
+                item.colour = item.colour == 0 ? customColour_ : 0;
+                lock.unlock();
+                Redraw();
+                lock.lock();
+            }
+            currentKey_ = item.keyValue;
+            w = static_cast<WPARAM>(selected_);
+            l = static_cast<LPARAM>(item.keyValue);
+        }
+    }
+    SendMessageW(left ? kNotifyClick : kNotifyRightClick, w, l);
+    return TRUE;
+}
+
+BOOL KeyboardCtrl::OnControlLButtonDown(UINT, CPoint point) { return Press(point); }
+BOOL KeyboardCtrl::OnControlRButtonDown(UINT, CPoint point) { return Press(point); }
+BOOL KeyboardCtrl::OnControlLButtonUp(UINT, CPoint point) { return Release(true, point); }
+BOOL KeyboardCtrl::OnControlRButtonUp(UINT, CPoint point) { return Release(false, point); }
+
+BOOL KeyboardCtrl::OnControlTimer() {
+    running_ = TRUE;
+    if (!visible_ || mode_ != kModeLight) return FALSE;
+    {
+        std::lock_guard lock(itemLock_);
+        if (lightData_.empty() || frameCount_ <= 0) return FALSE;
+        if (++tickCounter_ < ticksPerFrame_) return FALSE;
+        tickCounter_ = 0;
+        frame_ = (frame_ + 1) % frameCount_;
+    }
+    Redraw();
+    return TRUE;
+}
+
+LRESULT KeyboardCtrl::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) { return MPanel::OnMessage(id, code, w, l); }
+
+// --- Key tips -------------------------------------------------------------------------
+
+void KeyboardCtrl::ShowTip(const CString& text, const CString& tip1, const CString& tip2, const CRect& r) {
+    if (!tipsEnabled_) return;
+    KeyTipState next;
+    next.name = text;
+    if (!tip1.IsEmpty() || !tip2.IsEmpty()) {
+        next.line2 = tip1;
+        next.line3 = tip2;
+    } else {
+        next.line2 = L"Keyboard";
+        next.line3 = text;
+    }
+    POINT p{(r.left + r.right) / 2, r.top};
+    if (manager_ && manager_->GetPaintWnd()) platform::ClientToScreen(manager_->GetPaintWnd(), &p);
+    next.point = CPoint(p);
+    next.shown = true;
+    if (!tipWindow_) {
+        auto tips = std::make_unique<CKeyboardTips>();
+        tips->LoadBKImage(L"img_tip_bk.png");
+        if (tips->Create(manager_ ? manager_->GetPaintWnd() : nullptr)) tipWindow_ = std::move(tips);
+    }
+    if (auto* tips = static_cast<CKeyboardTips*>(tipWindow_.get())) {
+        tips->SetAirBladderMsg(next.name.c_str(), next.line2.c_str(), next.line3.c_str(), p);
+        if (!tipState_.shown) tips->ShowTips(TRUE);
+    }
+    tipState_ = next;
+}
+
+void KeyboardCtrl::HideTip() {
+    if (!tipState_.shown) return;
+    tipState_.shown = false;
+    if (tipWindow_) static_cast<CKeyboardTips*>(tipWindow_.get())->ShowTips(FALSE);
+}
+
+// --- Drawing ----------------------------------------------------------------------------
+
+void KeyboardCtrl::PaintKeys(Gdiplus::Graphics& g, const CRect& cell) {
+    // Item rectangles are relative to the picture; the cell is the control.
+    const int ox = cell.left + offsetX_, oy = cell.top + offsetY_;
+    if (mode_ == kModeNone) {
+        const int size = std::max(1, static_cast<int>(10 * scale_));
+        const Gdiplus::Font font = MRender::MakeFont(manager_, size, fontStyle_);
+        const Gdiplus::StringFormat format = MRender::MakeStringFormat(1, 4, false);
+        g.SetTextRenderingHint(D::kTextClearTypeGridFit);
+        for (const KEY_INFO* item : items_) {
+            CRect r = item->rect;
+            r.OffsetRect(ox, oy);
+            CRect box = r;
+            box.DeflateRect(1, 1);
+            g.FillRectangle(D::Brush::Solid(kPlainKeyFill), D::RectF(box.ToDraw()));
+            CRect textArea = r;
+            if (item->icon && !item->name.IsEmpty()) textArea.bottom -= 20;
+            if (!item->name.IsEmpty()) {
+                CRect shadow = textArea;
+                shadow.OffsetRect(1, 1);
+                g.DrawString(item->name, font, D::RectF(shadow.ToDraw()), format, D::Brush::Solid(kTextShadow));
+                g.DrawString(item->name, font, D::RectF(textArea.ToDraw()), format, D::Brush::Solid(kTextWhite));
+            }
+            if (item->icon) {
+                const int iw = item->iconWidth, ih = item->iconHeight;
+                const int x = r.left + (r.Width() - iw) / 2;
+                const int y = item->name.IsEmpty() ? r.top + (r.Height() - ih) / 2 : r.bottom - 20;
+                g.DrawImage(*item->icon, D::Rect::FromXYWH(x, y, iw, ih), D::Rect(0, 0, iw, ih));
+            }
+        }
+        return;
+    }
+    if (!picture_) return;
+    g.DrawImage(*picture_, D::Rect::FromXYWH(ox, oy, pictureW_ > 0 ? pictureW_ : picture_->Width(),
+                                              pictureH_ > 0 ? pictureH_ : picture_->Height()),
+                D::Rect(0, 0, picture_->Width(), picture_->Height()));
+    for (const KEY_INFO* item : items_) {
+        CRect r = item->rect;
+        r.OffsetRect(ox, oy);
+        switch (mode_) {
+        case kModeCustom:
+            if (item->checked || item->index == hovered_ || item->index == selected_)
+                MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, kSelectOutline, 2, false, 0);
+            if (item->marked) g.DrawRectangle(D::Pen(kMarkOutline, 2), D::RectF(r.ToDraw()));
+            break;
+        case kModeUserLight:
+            MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, Opaque(item->colour), 2, false, 0);
+            break;
+        case kModeMusic:
+            if (item->colour != 0)
+                MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, Opaque(item->colour), 2, false,
+                                           0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void KeyboardCtrl::DrawControl(HDC& hdc, CRect) {
+    if (!hdc || rect_.IsRectEmpty()) return;
+    if (!update_) {
+        std::lock_guard lock(itemLock_);
+        MRender::RebuildStateCells(*this, hdc, 1, [this](HDC, Gdiplus::Graphics& g, const CRect& cell, int) {
+            g.SetSmoothingMode(D::SmoothingMode::AntiAlias);
+            PaintKeys(g, cell);
+        });
+    }
+    MRender::CopyStateCell(*this, hdc, 0);
+    if (mode_ == kModeUserLight && bandRunning_) {
+        D::Graphics g(*hdc);
+        g.SetSmoothingMode(D::SmoothingMode::AntiAlias);
+        const CRect band = Normalised(bandStart_, bandLast_);
+        g.DrawRectangle(D::Pen(kBandPen, 2, D::DashStyle::Dot), D::RectF(band.ToDraw()));
+    }
+}
+
+TESSELUI_REGISTER_CONTROL(L"KeyboardCtrl", [](const ControlFactory::Args& a) -> MControl* {
+    return new KeyboardCtrl(a.parent, a.id, a.rect, a.a);
+});
+
+}  // namespace TesselUI

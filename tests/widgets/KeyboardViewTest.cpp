@@ -1,0 +1,401 @@
+// The keyboard view: filled from the shipped K1 layout it lines up key for key
+// with the generated keyboard picture; clicks and the rubber band on injected
+// mouse input; per-key colours drawn where the keys are; the light-mode clock and
+// the key tips.
+#include <algorithm>
+#include <vector>
+
+#include "KeyboardCtrl.h"
+#include "WidgetFixture.h"
+#include "config/AppPaths.h"
+#include "config/DeviceDescription.h"
+#include "platform/draw/Graphics.h"
+
+namespace widgets_test {
+namespace {
+
+namespace D = platform::draw;
+
+constexpr UINT kViewId = 68;
+
+// Fills the key-assignment view the way the main window does when a model's layout loads.
+class ViewHost : public keyloft::DeviceDescriptionHost {
+public:
+    explicit ViewHost(KeyboardCtrl* view) : view_(view) {}
+    void AddDevice(const std::wstring&, int) override {}
+    void OpenModelStore(const std::wstring&) override {}
+    void SetMacroEventLimit(int) override {}
+    void SetTabVisible(int, bool) override {}
+    void SetControlVisible(int, bool) override {}
+    void SetSliderMaximum(int, int) override {}
+    void ClearKeyboardView(int id) override {
+        if (id == static_cast<int>(kViewId)) view_->ClearItem();
+    }
+    void SetKeyboardPicture(int id, const keyloft::KeyRect& p, const std::wstring& image, int w, int h) override {
+        if (id != static_cast<int>(kViewId)) return;
+        view_->SetRect(CRect(p.left, p.top, p.right, p.bottom));
+        view_->SetKeyboardImage(image);
+        view_->SetWidthAndHeight(w, h);
+    }
+    void AddKeyItem(int id, const keyloft::LayoutKey& k) override {
+        if (id != static_cast<int>(kViewId)) return;
+        view_->AddKeyItem(k.name.c_str(), k.description.c_str(), static_cast<DWORD>(k.code),
+                          CRect(k.rect.left, k.rect.top, k.rect.right, k.rect.bottom), L"");
+    }
+
+private:
+    KeyboardCtrl* view_;
+};
+
+// Colours of the generated picture: the rim of every key cap and the case around them.
+constexpr std::uint32_t kCapRim = 0x33415C;
+constexpr std::uint32_t kCaseTop = 0x151C2A;
+
+class KeyboardView : public WidgetTest {
+protected:
+    // The K1 model laid out in a window as large as the main window's client area.
+    KeyboardCtrl* LoadK1() {
+        Open(1280, 720);
+        view = Add(new KeyboardCtrl(&dialog, kViewId, CRect(0, 0, 10, 10)));
+        ViewHost host(view);
+        keyloft::SetProgramDirectory(KEYLOFT_RUNTIME_DIR);
+        const bool loaded = description.Load(host, [](const keyloft::ModeEntry&) {});
+        keyloft::SetProgramDirectory("");
+        EXPECT_TRUE(loaded);
+        return view;
+    }
+
+    // A view of three keys and a gap, no picture, in a 300 x 100 window.
+    KeyboardCtrl* SmallView() {
+        Open(300, 100);
+        view = Add(new KeyboardCtrl(&dialog, kViewId, CRect(10, 10, 290, 90)));
+        // Keys in picture coordinates (offset 6, 6): client = rect + (16, 16).
+        view->AddKeyItem(L"A", L"Letter A", 0x04, CRect(0, 0, 40, 40), L"");
+        view->AddKeyItem(L"B", L"Letter B", 0x05, CRect(60, 0, 100, 40), L"");
+        view->AddKeyItem(L"C", L"Letter C", 0x06, CRect(180, 0, 220, 40), L"");
+        return view;
+    }
+    CPoint Centre(int index) { return view->GetKeyClientRect(*view->GetKeyItems()[index]).CenterPoint(); }
+
+    KeyboardCtrl* view = nullptr;
+    keyloft::DeviceDescription description;
+};
+
+TEST_F(KeyboardView, K1LayoutLinesUpWithItsPicture) {
+    LoadK1();
+    const auto& keys = description.Keys();
+    ASSERT_GT(keys.size(), 100u);
+    ASSERT_NE(view->GetKeyboardImage(), nullptr) << "keyboard/K1.png was not laid out";
+    ASSERT_EQ(view->GetKeyItems().size(), keys.size());
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);  // the picture alone
+    D::Image frame = Paint();
+
+    // Every key's rectangle sits exactly on a cap: its border pixels carry the cap's
+    // rim and the pixels two steps outside do not.
+    int checked = 0;
+    for (KEY_INFO* item : view->GetKeyItems()) {
+        SCOPED_TRACE(std::string(item->name.begin(), item->name.end()));
+        const CRect r = view->GetKeyClientRect(*item);
+        const int mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
+        const CPoint rim[] = {{r.left, my}, {r.right - 1, my}, {mx, r.top}, {mx, r.bottom - 1}};
+        const CPoint outside[] = {{r.left - 2, my}, {r.right + 1, my}, {mx, r.top - 2}, {mx, r.bottom + 1}};
+        for (int side = 0; side < 4; ++side) {
+            EXPECT_TRUE(Near(Rgb(frame.GetPixel(rim[side].x, rim[side].y)), kCapRim, 24))
+                << "side " << side << " at " << rim[side].x << "," << rim[side].y << ": " << std::hex
+                << frame.GetPixel(rim[side].x, rim[side].y);
+            EXPECT_FALSE(Near(Rgb(frame.GetPixel(outside[side].x, outside[side].y)), kCapRim, 8))
+                << "side " << side << " outside";
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(keys.size()));
+    // The case of the keyboard is where the picture says, not shifted.
+    const CPoint o = view->GetPictureOffset();
+    EXPECT_TRUE(Near(Rgb(frame.GetPixel(view->GetRect().left + o.x + 6, view->GetRect().top + o.y + 4)), kCaseTop, 12));
+
+    // For review: every key's rectangle outlined over the picture.
+    D::Graphics g(frame);
+    for (KEY_INFO* item : view->GetKeyItems()) {
+        const CRect r = view->GetKeyClientRect(*item);
+        g.DrawRectangle(D::Pen(0xFF00FFFF, 1), D::RectF(r.left + 0.5f, r.top + 0.5f, r.Width() - 1.0f, r.Height() - 1.0f));
+    }
+    const CRect v = view->GetRect();
+    D::Image crop(v.Width(), v.Height());
+    D::Graphics(crop).DrawImage(frame, D::Rect(0, 0, v.Width(), v.Height()), v.ToDraw());
+    EXPECT_TRUE(crop.SavePng(L"widgets-k1-key-rects.png"));
+}
+
+TEST_F(KeyboardView, ClicksNotifyTheKeyUnderTheRelease) {
+    SmallView();
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
+    Paint();
+    struct Case {
+        const char* what;
+        CPoint press, release;
+        bool right;
+        Note expected;
+    } cases[] = {
+        {"left click on B", Centre(1), Centre(1), false, {kViewId, 2, 1, 0x05}},
+        {"right click on C", Centre(2), Centre(2), true, {kViewId, 5, 2, 0x06}},
+        {"press on A, release outside the view", Centre(0), CPoint(5, 5), false,
+         {kViewId, 2, static_cast<WPARAM>(-1), 0}},
+        {"click on the gap between keys", CPoint(150, 36), CPoint(150, 36), false,
+         {kViewId, 2, static_cast<WPARAM>(-1), 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.notes.clear();
+        Move(c.press.x, c.press.y);
+        c.right ? RightDown(c.press.x, c.press.y) : LeftDown(c.press.x, c.press.y);
+        c.right ? RightUp(c.release.x, c.release.y) : LeftUp(c.release.x, c.release.y);
+        ASSERT_EQ(dialog.notes.size(), 1u);
+        EXPECT_EQ(dialog.notes[0], c.expected);
+    }
+    // The last key clicked on stays the current key.
+    EXPECT_EQ(view->GetCurrentKeyValue(), 0x06u);
+    // Outside the painting mode clicks change no colour.
+    EXPECT_EQ(view->GetKeyColor(0x05), 0u);
+}
+
+TEST_F(KeyboardView, PaintingModeTogglesTheClickedKeysColour) {
+    SmallView();
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
+    view->SetCustomColor(RGB(0, 200, 0));
+    Paint();
+    Click(Centre(0).x, Centre(0).y);
+    EXPECT_EQ(view->GetKeyColor(0x04), RGB(0, 200, 0));
+    const CPoint b = Centre(1);
+    Move(b.x, b.y);
+    RightDown(b.x, b.y);
+    RightUp(b.x, b.y);
+    EXPECT_EQ(view->GetKeyColor(0x05), RGB(0, 200, 0));
+    ASSERT_FALSE(dialog.notes.empty());
+    EXPECT_EQ(dialog.notes.back(), (Note{kViewId, 5, 1, 0x05}));
+    Click(Centre(0).x, Centre(0).y);
+    EXPECT_EQ(view->GetKeyColor(0x04), 0u) << "a second click turns the key off";
+    EXPECT_EQ(view->GetKeyColor(0x06), 0u);
+}
+
+TEST_F(KeyboardView, RubberBandChecksTheKeysItCrosses) {
+    SmallView();
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
+    view->EnableFrameSelect(TRUE);
+    view->SetCustomColor(RGB(255, 128, 0));
+    view->SetKeyColor(0x06, RGB(1, 2, 3));
+    view->SetKeyCheck(0x06, TRUE);
+    Paint();
+    // From the empty space left of A down-right over A and B; C stays out.
+    Move(12, 12);
+    LeftDown(12, 12);
+    for (int x = 12, y = 12; x < 100; x += 22, y = std::min(y + 22, 60)) Move(x, y, platform::MK_LBUTTON);
+    Move(100, 60, platform::MK_LBUTTON);
+    EXPECT_TRUE(view->IsBandRunning());
+    const auto& running = Paint();
+    // The band is drawn dotted in green over the view while it runs.
+    int green = 0;
+    for (int x = 14; x < 98; ++x)
+        if (Near(Rgb(running.GetPixel(x, 12)), 0x4CFF29, 40)) ++green;
+    EXPECT_GT(green, 10);
+    LeftUp(100, 60);
+    EXPECT_FALSE(view->IsBandRunning());
+    const auto items = view->GetKeyItems();
+    EXPECT_TRUE(items[0]->checked);
+    EXPECT_TRUE(items[1]->checked);
+    EXPECT_FALSE(items[2]->checked) << "keys outside the band are unchecked";
+    EXPECT_EQ(items[0]->colour, RGB(255, 128, 0));
+    EXPECT_EQ(items[1]->colour, RGB(255, 128, 0));
+    EXPECT_EQ(items[2]->colour, RGB(1, 2, 3)) << "and keep their colour";
+    EXPECT_EQ(view->GetCheckItemCount(), 2);
+
+    // A band that starts on a key paints that key too: the release does not toggle it off.
+    view->ResetAllItemsColor(0);
+    const CPoint b = Centre(1);
+    Move(b.x, b.y);
+    LeftDown(b.x, b.y);
+    Move(b.x + 30, b.y + 10, platform::MK_LBUTTON);
+    LeftUp(b.x + 30, b.y + 10);
+    EXPECT_EQ(view->GetKeyColor(0x05), RGB(255, 128, 0));
+    EXPECT_EQ(view->GetKeyColor(0x04), 0u);
+
+    // A band 5 pixels wide selects nothing, even over a key, and unchecks the rest.
+    Move(30, 14);
+    LeftDown(30, 14);
+    Move(34, 40, platform::MK_LBUTTON);
+    Move(34, 80, platform::MK_LBUTTON);
+    LeftUp(34, 80);
+    EXPECT_EQ(view->GetCheckItemCount(), 0);
+}
+
+TEST_F(KeyboardView, PerKeyColoursAreDrawnOnTheirKeys) {
+    LoadK1();
+    const CRect esc = view->GetKeyClientRect(*view->GetKeyItems()[0]);
+    ASSERT_EQ(view->GetKeyItems()[0]->name, CString(L"Esc"));
+    view->SetKeyColor(0x29, RGB(255, 0, 0));   // Esc
+    view->SetKeyColor(0x04, RGB(0, 255, 0));   // A
+    view->SetKeyColor(0x2C, RGB(0, 0, 255));   // Space
+    KEY_INFO* a = nullptr;
+    KEY_INFO* space = nullptr;
+    KEY_INFO* q = nullptr;
+    for (KEY_INFO* item : view->GetKeyItems()) {
+        if (item->keyValue == 0x04) a = item;
+        if (item->keyValue == 0x2C) space = item;
+        if (item->keyValue == 0x14) q = item;
+    }
+    ASSERT_TRUE(a && space && q);
+    const auto leftEdge = [&](const KEY_INFO* k) {
+        const CRect r = view->GetKeyClientRect(*k);
+        return CPoint(r.left, (r.top + r.bottom) / 2);
+    };
+    struct Case {
+        int mode;
+        const KEY_INFO* key;
+        std::uint32_t rgb;  // expected on the key's left edge
+        const char* what;
+    } cases[] = {
+        {KeyboardCtrl::kModeUserLight, view->GetKeyItems()[0], 0xFF0000, "Esc red"},
+        {KeyboardCtrl::kModeUserLight, a, 0x00FF00, "A green"},
+        {KeyboardCtrl::kModeUserLight, space, 0x0000FF, "Space blue"},
+        {KeyboardCtrl::kModeUserLight, q, 0x000000, "an unlit key is outlined in black"},
+        {KeyboardCtrl::kModeMusic, a, 0x00FF00, "music mode: lit key"},
+        {KeyboardCtrl::kModeMusic, q, kCapRim, "music mode: unlit key keeps the picture"},
+        {KeyboardCtrl::kModeLight, a, kCapRim, "effect mode: the picture only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->SetKeyboardCtrlMode(c.mode);
+        const CPoint p = leftEdge(c.key);
+        EXPECT_TRUE(Near(Rgb(Pixel(p.x, p.y)), c.rgb, 30)) << std::hex << Pixel(p.x, p.y);
+    }
+    // The colour stays on its key: inside Esc's outline the cap shows.
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
+    EXPECT_FALSE(Near(Rgb(Pixel(esc.left + 4, (esc.top + esc.bottom) / 2)), 0xFF0000, 60));
+}
+
+TEST_F(KeyboardView, SelectionOutlinesAndMarksInAssignmentMode) {
+    LoadK1();
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
+    auto items = view->GetKeyItems();
+    items[0]->marked = TRUE;                      // Esc: assigned
+    view->SetKeyCheck(items[1]->keyValue, TRUE);  // F1: part of a selection
+    const CRect esc = view->GetKeyClientRect(*items[0]);
+    const CRect f1 = view->GetKeyClientRect(*items[1]);
+    const CRect f2 = view->GetKeyClientRect(*items[2]);
+    const auto& frame = Paint();
+    EXPECT_TRUE(Near(Rgb(frame.GetPixel(esc.left, (esc.top + esc.bottom) / 2)), 0xFF0000, 40)) << "red mark";
+    EXPECT_TRUE(Near(Rgb(frame.GetPixel(f1.left, (f1.top + f1.bottom) / 2)), 0xFF00FF, 40)) << "selection outline";
+    EXPECT_TRUE(Near(Rgb(frame.GetPixel(f2.left, (f2.top + f2.bottom) / 2)), kCapRim, 24)) << "plain key";
+}
+
+TEST_F(KeyboardView, PlainModeDrawsNamedBoxes) {
+    SmallView();
+    const CRect a = view->GetKeyClientRect(*view->GetKeyItems()[0]);
+    const auto& frame = Paint();
+    EXPECT_EQ(Rgb(frame.GetPixel(a.left + 2, a.top + 2)), 0x007ACCu);
+    EXPECT_NE(Rgb(frame.GetPixel(a.left, a.top)), 0x007ACCu) << "one pixel of each side stays free";
+    // The name: white glyphs over a grey shadow, in the middle of the box.
+    int light = 0, shadow = 0;
+    for (int y = a.top + 1; y < a.bottom - 1; ++y)
+        for (int x = a.left + 1; x < a.right - 1; ++x) {
+            const std::uint32_t p = Rgb(frame.GetPixel(x, y));
+            if (((p >> 16) & 0xFF) > 0x90) ++light;
+            if (Near(p, 0x505050, 40)) ++shadow;
+        }
+    EXPECT_GT(light, 3) << "the name is written on the key";
+    EXPECT_GT(shadow, 1);
+}
+
+TEST_F(KeyboardView, KeyLookUpsActOnTheFirstItemWithTheValue) {
+    SmallView();
+    view->AddKeyItem(L"A2", L"Second A", 0x04, CRect(120, 0, 160, 40), L"");
+    view->SetKeyColor(0x04, RGB(9, 9, 9));
+    view->SetKeyDesc(0x04, L"Alpha");
+    const auto items = view->GetKeyItems();
+    EXPECT_EQ(items[0]->colour, RGB(9, 9, 9));
+    EXPECT_EQ(items[3]->colour, 0u);
+    EXPECT_EQ(items[0]->name, CString(L"Alpha"));
+    EXPECT_EQ(items[0]->text, CString(L"Alpha"));
+    EXPECT_EQ(items[3]->name, CString(L"A2"));
+    EXPECT_EQ(view->GetKeyColor(0x99), 0u);
+}
+
+TEST_F(KeyboardView, LightFrameClockFollowsTheSpeed) {
+    SmallView();
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
+    struct {
+        int speed, ticks;
+    } speeds[] = {{0, 5}, {1, 4}, {2, 3}, {3, 2}, {4, 1}, {7, 1}, {-1, 1}};
+    for (auto s : speeds) {
+        view->SetLightSpeed(s.speed);
+        EXPECT_EQ(view->GetTicksPerFrame(), s.ticks) << "speed " << s.speed;
+    }
+    // Fewer bytes than keys make no frame: the clock does nothing.
+    const BYTE two[2] = {1, 2};
+    view->SetLightModeData(two, 2);
+    EXPECT_EQ(view->GetLightFrameCount(), 0);
+    view->OnControlTimer();
+    EXPECT_TRUE(view->IsRunning()) << "every tick marks the view as animated";
+    EXPECT_EQ(view->GetLightFrame(), 0);
+    // Three frames of three keys at two ticks per frame.
+    const BYTE nine[9] = {};
+    view->SetLightModeData(nine, 9);
+    view->SetLightSpeed(3);
+    EXPECT_EQ(view->GetLightFrameCount(), 3);
+    std::vector<int> frames;
+    for (int i = 0; i < 6; ++i) {
+        view->OnControlTimer();
+        frames.push_back(view->GetLightFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 1, 1, 2, 2, 0}));
+    // Only the effect mode runs the clock.
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
+    view->OnControlTimer();
+    view->OnControlTimer();
+    EXPECT_EQ(view->GetLightFrame(), 0);
+}
+
+TEST_F(KeyboardView, MusicBrightnessRepaintsOnlyOnAChange) {
+    SmallView();
+    view->ResetAllItemsColor(RGB(1, 1, 1));
+    view->SetMusicBrightness(255);
+    EXPECT_EQ(view->GetKeyColor(0x04), RGB(1, 1, 1)) << "the same brightness changes no colour";
+    view->SetMusicBrightness(128);
+    EXPECT_EQ(view->GetKeyColor(0x04), 0xFFFF00u);
+}
+
+TEST_F(KeyboardView, KeyTipsFollowTheMouse) {
+    SmallView();
+    view->EnableKBTips(true);
+    view->SetTipKey(0x05, L"Volume up", L"Layer 1");
+    Paint();
+    const CPoint a = Centre(0);
+    Move(a.x, a.y);
+    Move(a.x + 1, a.y);  // a second move over the same key shows its tip
+    KeyTipState tip = view->GetKeyTipState();
+    EXPECT_TRUE(tip.shown);
+    EXPECT_EQ(tip.name, CString(L"Letter A"));
+    EXPECT_EQ(tip.line2, CString(L"Keyboard"));
+    EXPECT_EQ(tip.line3, CString(L"Letter A"));
+    ASSERT_NE(view->GetKeyTipWindow(), nullptr);
+    HWND tipWindow = view->GetKeyTipWindow()->GetSafeHwnd();
+    ASSERT_NE(tipWindow, nullptr);
+    EXPECT_TRUE(platform::IsWindowVisible(tipWindow));
+    EXPECT_EQ(platform::FindWindowW(L"TesselClient", L"KeyboardTip Window"), tipWindow);
+    const CPoint b = Centre(1);
+    Move(b.x, b.y);
+    Move(b.x + 1, b.y);
+    tip = view->GetKeyTipState();
+    EXPECT_EQ(tip.name, CString(L"Letter B"));
+    EXPECT_EQ(tip.line2, CString(L"Volume up"));
+    EXPECT_EQ(tip.line3, CString(L"Layer 1"));
+    // Anchored at the horizontal centre and the top of the key, on the screen.
+    const CRect r = view->GetKeyClientRect(*view->GetKeyItems()[1]);
+    POINT p{(r.left + r.right) / 2, r.top};
+    platform::ClientToScreen(dialog.GetSafeHwnd(), &p);
+    EXPECT_EQ(tip.point, CPoint(p));
+    Move(150, 36);  // the gap between B and C
+    EXPECT_FALSE(view->GetKeyTipState().shown);
+    EXPECT_FALSE(platform::IsWindowVisible(tipWindow));
+}
+
+}  // namespace
+}  // namespace widgets_test
