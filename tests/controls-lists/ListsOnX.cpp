@@ -1,0 +1,238 @@
+// The lists, combo box and edit boxes on a real X server, driven by real input
+// (xdotool, through the server's test extension), with what the server shows
+// read back from the root window: a row renamed by typing into its editor, a
+// combo row chosen with the pointer, a digits-only box refusing letters, and a
+// Chinese text pasted through the clipboard and drawn with the Chinese font.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "CEditWindow.h"
+#include "DListBox.h"
+#include "MComboBox.h"
+#include "MEdit.h"
+#include "Manager.h"
+#include "platform/draw/Dc.h"
+#include "platform/draw/Image.h"
+#include "platform/richtext/RichText.h"
+#include "platform/screen/ScreenCapture.h"
+#include "platform/screen/testing/XvfbScreen.h"
+#include "platform/window/Window.h"
+#include "tesselui/Fixtures.h"
+
+using namespace TesselUI;
+using tesseltest::Note;
+using tesseltest::TestDialog;
+
+namespace {
+
+class ListsOnX : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new keyloft::testing::XvfbScreen(640, 480);
+        if (server_->Display().empty()) return;
+        setenv("DISPLAY", server_->Display().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (!server_ || server_->Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+        capture_ = ::keyloft::platform::OpenX11ScreenCapture(server_->Display().c_str(), false);
+        if (!capture_) GTEST_SKIP() << "cannot read the screen of " << server_->Display();
+        const std::string dir = KEYLOFT_RUNTIME_DIR "/";
+        Manager::SetProgramDir(CString(std::wstring(dir.begin(), dir.end())));
+        ASSERT_NE(dialog_.Create(nullptr, L"TesselClient", platform::WS_POPUP, 0, CRect(40, 30, 440, 330)), nullptr);
+        dialog_.GetPaintManager().SetPaintPause(0);
+        dialog_.ShowWindow(platform::SW_SHOWNORMAL);
+    }
+
+    void Input(const std::string& actions) {
+        const char* tool = std::getenv("KEYLOFT_XDOTOOL");
+        const std::string command =
+            "DISPLAY=" + server_->Display() + " " + (tool ? tool : "xdotool") + " " + actions + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::string At(int x, int y) {
+        POINT p{x, y};
+        dialog_.ClientToScreen(&p);
+        return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.05 ";
+    }
+    // The server's picture (0xRRGGBB) of a client rectangle of the dialog.
+    std::vector<std::uint32_t> ScreenArea(CRect r) {
+        POINT o{r.left, r.top};
+        dialog_.ClientToScreen(&o);
+        std::uint32_t probe = 0;
+        capture_->Capture(1, 1, &probe);
+        const int w = capture_->ScreenWidth(), h = capture_->ScreenHeight();
+        std::vector<std::uint32_t> all(static_cast<size_t>(w) * h);
+        std::vector<std::uint32_t> out;
+        if (!capture_->Capture(w, h, all.data())) return out;
+        for (int y = o.y; y < o.y + r.Height() && y < h; ++y)
+            for (int x = o.x; x < o.x + r.Width() && x < w; ++x) out.push_back(all[static_cast<size_t>(y) * w + x] & 0xFFFFFF);
+        return out;
+    }
+    static int Lit(const std::vector<std::uint32_t>& pixels) {
+        int n = 0;
+        for (std::uint32_t p : pixels)
+            if (((p >> 16) & 0xFF) > 0xA0 && ((p >> 8) & 0xFF) > 0xA0 && (p & 0xFF) > 0xA0) ++n;
+        return n;
+    }
+    bool WaitFor(const std::function<bool()>& done) { return tesseltest::PumpUntil(done, 4000); }
+    std::vector<Note> Notes(UINT id, UINT code) {
+        std::vector<Note> out;
+        for (const Note& n : dialog_.notes)
+            if (n.id == id && n.code == code) out.push_back(n);
+        return out;
+    }
+
+    static keyloft::testing::XvfbScreen* server_;
+    std::unique_ptr<::keyloft::platform::ScreenCapture> capture_;
+    TestDialog dialog_;
+};
+
+keyloft::testing::XvfbScreen* ListsOnX::server_ = nullptr;
+
+}  // namespace
+
+TEST_F(ListsOnX, ComboRowChosenWithThePointer) {
+    auto* box = new MComboBox(&dialog_, 106, CRect(20, 20, 240, 52));
+    dialog_.GetPaintManager().AddControl(box, 1);
+    box->SetImage(L"img_combobox.png", 4);
+    for (const wchar_t* t : {L"33ms", L"66ms", L"99ms"}) box->AddItem(t);
+    box->SetCurSel(0);
+    tesseltest::PumpFor(200);
+    Input(At(100, 36) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return box->IsOpen() && box->GetDropDown() && box->GetDropDown()->GetSafeHwnd(); }));
+    HWND drop = box->GetDropDown()->GetSafeHwnd();
+    tesseltest::PumpFor(200);
+    // Row 2 of the drop-down: it opens at (box left + 4, box bottom + 2), rows of 30 from y = 6.
+    Input(At(24 + 40, 54 + 6 + 2 * 30 + 15) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return !Notes(106, kNotifyClick).empty(); }));
+    EXPECT_EQ(Notes(106, kNotifyClick), (std::vector<Note>{{106, kNotifyClick, 2, 0}}));
+    EXPECT_EQ(box->GetTitle(), L"99ms");
+    EXPECT_TRUE(WaitFor([&] { return !platform::IsWindow(drop); }));
+    EXPECT_FALSE(box->IsOpen());
+
+    // Opened again, a click on the dialog beside it takes the activation away and closes it.
+    dialog_.EnableWndDrag(FALSE);
+    Input(At(100, 36) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return box->IsOpen() && box->GetDropDown() && box->GetDropDown()->GetSafeHwnd(); }));
+    drop = box->GetDropDown()->GetSafeHwnd();
+    tesseltest::PumpFor(200);
+    Input(At(350, 250) + "click 1");
+    EXPECT_TRUE(WaitFor([&] { return !platform::IsWindow(drop); }));
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(Notes(106, kNotifyClick).size(), 1u);
+}
+
+TEST_F(ListsOnX, RowRenamedByTypingIntoItsEditor) {
+    auto* list = new DListBox(&dialog_, 67, CRect(20, 20, 260, 200));
+    dialog_.GetPaintManager().AddControl(list, 1);
+    list->SetImage(L"icon//icon_circle.png", 2);
+    list->SetEditImage(L"img_edit.png", 4);
+    list->EnableShowEdit(TRUE);
+    for (const wchar_t* t : {L"Profile 1", L"Profile 2", L"Profile 3"}) list->AddString(t, 0);
+    tesseltest::PumpFor(200);
+    Input(At(120, 20 + 32 + 16) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return list->GetCurSel() == 1; }));
+    list->ShowEdit();
+    ASSERT_NE(list->GetEditWindow(), nullptr);
+    tesseltest::PumpFor(200);
+    Input(At(150, 20 + 32 + 16) + "key ctrl+a type --delay 40 Gaming");
+    // What the server shows with the editor open over the row, kept for review.
+    tesseltest::PumpFor(200);
+    const CRect shot(0, 0, 280, 220);
+    auto pixels = ScreenArea(shot);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(shot.Width() * shot.Height()));
+    for (auto& p : pixels) p |= 0xFF000000u;
+    auto picture = platform::draw::Image::FromArgb(shot.Width(), shot.Height(), pixels.data());
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->SavePng(L"controls-lists-editor-on-x.png"));
+    Input("key Return");
+    ASSERT_TRUE(WaitFor([&] { return !Notes(67, kNotifyEditClosed).empty(); }));
+    EXPECT_EQ(Notes(67, kNotifyEditClosed), (std::vector<Note>{{67, kNotifyEditClosed, 0, 1}}));
+    EXPECT_EQ(list->GetItemText(1), L"Gaming");
+    EXPECT_FALSE(list->GetEditWindow()->IsShown());
+    // Typed characters arrived one by one: code 26 for each change.
+    EXPECT_GE(Notes(67, kNotifyEditChanged).size(), 6u);
+}
+
+TEST_F(ListsOnX, DigitsOnlyRefusesLetters) {
+    auto* edit = new MEdit(&dialog_, 119, CRect(20, 20, 140, 50), L"");
+    dialog_.GetPaintManager().AddControl(edit, 1);
+    edit->SetImage(L"img_edit.png", 4);
+    edit->SetNumberOnly(TRUE);
+    edit->SetLimitText(3);
+    tesseltest::PumpFor(200);
+    Input(At(60, 35) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return edit->IsEditorShown() != 0; }));
+    tesseltest::PumpFor(100);
+    Input("type --delay 40 1a2b3c4");
+    tesseltest::PumpFor(300);
+    EXPECT_EQ(edit->GetEditText(), L"123");  // letters refused, and at most 3 characters
+    EXPECT_EQ(edit->GetTitleEx(), L"123");
+}
+
+TEST_F(ListsOnX, ChineseTextPastedAndDrawnWithTheChineseFont) {
+    auto* edit = new MEdit(&dialog_, 240, CRect(20, 20, 260, 56), L"");
+    dialog_.GetPaintManager().AddControl(edit, 1);
+    edit->SetImage(L"img_edit.png", 4);
+    auto* other = new MEdit(&dialog_, 241, CRect(20, 80, 260, 116), L"");
+    dialog_.GetPaintManager().AddControl(other, 1);
+    const std::wstring chinese = L"\x952E\x76D8\x5B8F";  // "keyboard macro"
+    // The text goes on the clipboard the way a user's copy puts it there.
+    platform::richtext::RichText source;
+    source.SetText(chinese);
+    source.SetSelAll();
+    ASSERT_TRUE(source.Copy());
+    tesseltest::PumpFor(200);
+    Input(At(100, 38) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return edit->IsEditorShown() != 0; }));
+    tesseltest::PumpFor(100);
+    Input("key ctrl+v");
+    ASSERT_TRUE(WaitFor([&] { return edit->GetEditText() == CString(chinese); }));
+    EXPECT_FALSE(Notes(240, kNotifyEditChanged).empty());
+    // Leaving the box closes the editor; the box then draws the text itself.
+    Input(At(100, 98) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return !edit->IsEditorShown(); }));
+    EXPECT_EQ(edit->GetTitleEx(), CString(chinese));
+    EXPECT_EQ(Notes(240, kNotifyEditClosed).size(), 1u);
+
+    // What the server shows in the text rectangle against the same text drawn with
+    // the Chinese family at the same size: the glyphs, not empty boxes.
+    CRect text = edit->CalcTextRect(FALSE);
+    text.OffsetRect(20, 20);
+    // Let the box's own picture reach the server (the field's last picture may linger briefly).
+    tesseltest::PumpFor(500);
+    int shown = 0;
+    WaitFor([&] {
+        shown = Lit(ScreenArea(text));
+        return shown > 0;
+    });
+    {
+        const CRect shot(0, 0, 280, 130);
+        auto pixels = ScreenArea(shot);
+        for (auto& p : pixels) p |= 0xFF000000u;
+        if (auto picture = platform::draw::Image::FromArgb(shot.Width(), shot.Height(), pixels.data()))
+            picture->SavePng(L"controls-lists-chinese-on-x.png");
+    }
+    platform::draw::Image reference(text.Width(), text.Height());
+    reference.Fill(0xFF000000);
+    platform::draw::Dc dc(&reference);
+    platform::draw::Font font(L"WenQuanYi Micro Hei", 14.0f, 0);
+    platform::draw::Rect r(0, 0, text.Width(), text.Height());
+    platform::draw::DrawText(dc, chinese, r, 0xFFFFFF, &font,
+                             platform::draw::kDtLeft | platform::draw::kDtSingleLine | platform::draw::kDtVCenter);
+    std::vector<std::uint32_t> ref;
+    for (int y = 0; y < reference.Height(); ++y)
+        for (int x = 0; x < reference.Width(); ++x) ref.push_back(reference.GetPixel(x, y) & 0xFFFFFF);
+    const int expected = Lit(ref);
+    ASSERT_GT(expected, 40);
+    EXPECT_GT(shown, expected * 6 / 10) << "shown " << shown << " of about " << expected;
+    EXPECT_LT(shown, expected * 14 / 10) << "shown " << shown << " of about " << expected;
+}
