@@ -1,4 +1,5 @@
 #include "config/Settings.h"
+
 #include "base/AsciiText.h"
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "base/WideString.h"
 #include "config/AppPaths.h"
+#include "config/ValueParsing.h"
 
 namespace keyloft {
 
@@ -94,7 +96,7 @@ int ReadValue(const std::wstring& valueName, bool& failed) {
     if (at < 0) return 0;
     std::string value = Trim(lines[at].substr(lines[at].find('=') + 1));
     if (value.size() > 255) value.resize(255);  // the size offered to the read
-    return LeadingDecimal(Utf8ToWide(value));
+    return ParseDecimal(Utf8ToWide(value));
 }
 
 }  // namespace
@@ -102,22 +104,6 @@ int ReadValue(const std::wstring& valueName, bool& failed) {
 std::string SettingsFilePath() {
     std::string name = WideToUtf8(SoftwareName());
     return ConfigHome() + "/" + (name.empty() ? "" : name + "/") + "settings.ini";
-}
-
-int LeadingDecimal(std::wstring_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\r' || text[i] == L'\n')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        v = v * 10 + (text[i] - L'0');
-        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) v = -v;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return static_cast<int>(v);
 }
 
 int ReadSettingValue(const std::wstring& valueName) {

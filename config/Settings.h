@@ -29,8 +29,4 @@ void WriteSettingValue(const std::wstring& valueName, const std::wstring& text);
 int ReadLanguageId();
 void WriteLanguageId(int id);
 
-// The leading decimal number of a text: white space, an optional sign, digits
-// (0 when there are none). Values beyond the int range are clamped.
-int LeadingDecimal(std::wstring_view text);
-
 }  // namespace keyloft

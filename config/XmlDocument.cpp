@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "base/WideString.h"
 #include "config/XmlEncoding.h"
@@ -271,9 +272,29 @@ void XmlDocument::Parse() {
     elements_[0].length = n;
 
     std::vector<std::uint32_t> open;      // stack of open elements
+    std::vector<std::wstring_view> openNames;  // their names, parallel to `open`
     std::vector<std::uint32_t> lastChild;  // per element: its last child so far
     lastChild.reserve(n / 64 + 8);
     lastChild.push_back(0);
+    // Per name, the stack positions of the open elements that carry it, innermost
+    // last. An end tag finds its match here instead of searching the stack: a
+    // run of end tags that match nothing would otherwise search it again for
+    // each one, quadratic in the length of a hostile file.
+    std::unordered_map<std::wstring_view, std::vector<std::uint32_t>> openByName;
+    auto pushOpen = [&](std::uint32_t element, std::wstring_view name) {
+        openByName[name].push_back(static_cast<std::uint32_t>(open.size()));
+        open.push_back(element);
+        openNames.push_back(name);
+    };
+    // Drops the stack down to `size` entries, forgetting the names of the rest.
+    auto truncateOpen = [&](std::size_t size) {
+        while (open.size() > size) {
+            // Emptied lists stay: the same names open and close again and again.
+            openByName.find(openNames.back())->second.pop_back();
+            open.pop_back();
+            openNames.pop_back();
+        }
+    };
 
     auto markBroken = [this](std::wstring_view word) {
         docIllFormed_ = true;
@@ -307,7 +328,7 @@ void XmlDocument::Parse() {
             lastChild[p] = tail;
             docIllFormed_ = true;
         }
-        open.resize(from);
+        truncateOpen(from);
     };
 
     std::size_t pos = 0;
@@ -385,13 +406,9 @@ void XmlDocument::Parse() {
                 break;
             }
             std::wstring_view name = text.substr(nameStart, nameEnd - nameStart);
-            std::size_t match = open.size();
-            for (std::size_t k = open.size(); k-- > 0;) {
-                if (NameOf(open[k]) == name) {
-                    match = k;
-                    break;
-                }
-            }
+            auto found = openByName.find(name);
+            const std::size_t match =
+                found == openByName.end() || found->second.empty() ? open.size() : found->second.back();
             if (match == open.size()) {
                 markBroken(L"lone_end_tag");
             } else {
@@ -400,7 +417,7 @@ void XmlDocument::Parse() {
                     unended = true;
                 }
                 std::uint32_t m = open.back();
-                open.pop_back();
+                truncateOpen(open.size() - 1);
                 Element& e = elements_[m];
                 e.length = gt + 1 - e.start;
                 e.endTagLength = gt + 1 - lt;
@@ -418,6 +435,7 @@ void XmlDocument::Parse() {
         // A start tag or an empty-element tag: find its '>' outside quoted values.
         std::size_t i = lt + 1;
         while (i < n && !EndsName(text[i])) ++i;
+        const std::size_t nameEnd = i;
         bool empty = false, closed = false;
         while (i < n) {
             wchar_t d = text[i];
@@ -473,12 +491,13 @@ void XmlDocument::Parse() {
             elements_[elements_[index].parent].firstChild = index;
         }
         lastChild[elements_[index].parent] = index;
-        if (!empty) open.push_back(index);
+        if (!empty) pushOpen(index, text.substr(lt + 1, nameEnd - lt - 1));
         pos = gt + 1;
     }
     if (!open.empty()) unended = true;
     closeUnendedFrom(0);
     if (unended) AddResult(L"unended_start_tag");
+    for (std::uint32_t k = 0; k < elements_.size(); ++k) elements_[k].lastChild = lastChild[k];
 
     std::uint32_t roots = 0;
     for (std::uint32_t r = elements_[0].firstChild; r; r = elements_[r].nextSibling) ++roots;
@@ -727,23 +746,43 @@ void XmlDocument::Splice(std::size_t offset, std::size_t removed, std::wstring_v
     const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(inserted.size()) - static_cast<std::ptrdiff_t>(removed);
     const std::size_t after = offset + removed;
     elements_[0].length = text_.size();
-    for (std::size_t k = 1; k < elements_.size(); ++k) {
-        Element& e = elements_[k];
-        std::size_t end = e.start + e.length;
-        if (e.start >= after) {
-            e.start += delta;
-        } else if (e.start < offset && end >= after && end > offset) {
-            e.length += delta;
-            if (offset < e.start + e.startTagLength) e.startTagLength += delta;
+    // Children lie inside their parent's span and siblings follow one another,
+    // so each level is walked from its last child back: children that start
+    // at or after the spot move (with everything inside them), the one that
+    // contains it grows or shrinks and its own children are looked at, and the
+    // first child that ends before the spot ends the walk of that level.
+    std::vector<std::uint32_t> containing{0};
+    while (!containing.empty()) {
+        const std::uint32_t parent = containing.back();
+        containing.pop_back();
+        for (std::uint32_t c = elements_[parent].lastChild; c; c = elements_[c].prevSibling) {
+            Element& e = elements_[c];
+            const std::size_t end = e.start + e.length;
+            if (e.start >= after) {
+                ShiftSubtree(c, delta);
+                continue;
+            }
+            if (e.start < offset && end >= after && end > offset) {
+                e.length += delta;
+                if (offset < e.start + e.startTagLength) e.startTagLength += delta;
+                containing.push_back(c);
+            }
+            break;
         }
     }
 }
 
-std::uint32_t XmlDocument::LastChildOf(std::uint32_t parent) const {
-    std::uint32_t last = 0;
-    for (std::uint32_t c = elements_[parent].firstChild; c; c = elements_[c].nextSibling) last = c;
-    return last;
+void XmlDocument::ShiftSubtree(std::uint32_t element, std::ptrdiff_t delta) {
+    std::vector<std::uint32_t> pending{element};
+    while (!pending.empty()) {
+        const std::uint32_t e = pending.back();
+        pending.pop_back();
+        elements_[e].start += delta;
+        for (std::uint32_t c = elements_[e].firstChild; c; c = elements_[c].nextSibling) pending.push_back(c);
+    }
 }
+
+std::uint32_t XmlDocument::LastChildOf(std::uint32_t parent) const { return elements_[parent].lastChild; }
 
 void XmlDocument::AddElement(std::wstring_view name) {
     const std::wstring tag = L"<" + std::wstring(name) + L"/>";
@@ -774,16 +813,22 @@ void XmlDocument::AddElement(std::wstring_view name) {
             // <parent/> becomes <parent>, the new element, </parent>, one a line.
             Element& p = elements_[parent_];
             std::size_t slash = p.start + p.startTagLength - 2;
+            // Slashes just before the closing one ("<i//>") go too: one left
+            // beside the '>' would make the tag empty again on the next parse.
+            // None of them can belong to a value (an unquoted value would have
+            // run up to the '>') or to the name.
+            while (slash > p.start + 1 && text_[slash - 1] == L'/') --slash;
+            const std::size_t removed = p.start + p.startTagLength - slash;
             std::wstring endTag = L"</" + std::wstring(NameOf(parent_)) + L">";
             std::size_t oldStartTag = p.startTagLength, oldLength = p.length;
             std::wstring replacement = L">\r\n" + tag + L"\r\n" + endTag;
             elementStart = slash + 3;
-            Splice(slash, 2, replacement);
+            Splice(slash, removed, replacement);
             Element& q = elements_[parent_];
             q.flags &= ~kEmptyTag;
-            q.startTagLength = oldStartTag - 1;
+            q.startTagLength = oldStartTag - removed + 1;
             q.endTagLength = endTag.size();
-            q.length = oldLength - 2 + replacement.size();
+            q.length = oldLength - removed + replacement.size();
         } else {
             const Element& p = elements_[parent_];
             std::size_t at = p.start + p.length - p.endTagLength;
@@ -806,6 +851,7 @@ void XmlDocument::AddElement(std::wstring_view name) {
     if (prev) elements_[prev].nextSibling = index;
     else elements_[parent_].firstChild = index;
     if (std::uint32_t next = elements_[index].nextSibling) elements_[next].prevSibling = index;
+    else elements_[parent_].lastChild = index;
     current_ = index;
     child_ = 0;
 }

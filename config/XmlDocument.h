@@ -89,6 +89,7 @@ private:
         std::uint32_t flags = 0;
         std::uint32_t parent = 0;
         std::uint32_t firstChild = 0;
+        std::uint32_t lastChild = 0;
         std::uint32_t nextSibling = 0;
         std::uint32_t prevSibling = 0;
     };
@@ -109,7 +110,10 @@ private:
     bool VisitAttributes(std::uint32_t element, Visit&& visit) const;
     std::uint32_t LastChildOf(std::uint32_t parent) const;
     // Replaces [offset, offset + removed) with `inserted` and shifts every span.
+    // Only the elements that contain the spot or follow it are visited, so
+    // appending element after element stays linear in the document's size.
     void Splice(std::size_t offset, std::size_t removed, std::wstring_view inserted);
+    void ShiftSubtree(std::uint32_t element, std::ptrdiff_t delta);
     bool FindFrom(std::wstring_view name, bool anyName);
 
     std::wstring text_;

@@ -4,7 +4,10 @@
 #include "keys/KeyFunction.h"
 #include "store/ProfileStore.h"
 
+#include <algorithm>
 #include <climits>
+#include <map>
+#include <string_view>
 #include <system_error>
 
 namespace keyloft {
@@ -171,15 +174,73 @@ bool ReadProfileFile(const std::filesystem::path& path, ProfileFile& file, Impor
     return f.ok();
 }
 
-void StoreSteps(ProfileStore& store, int macroId, std::vector<MacroStep> steps) {
+// Stores a macro and its steps; false when any of it could not be stored.
+bool StoreMacro(ProfileStore& store, const MacroRecord& macro, std::vector<MacroStep>& steps, int& id) {
+    id = store.AddMacroWithSettings(macro);
+    if (id < 1) return false;
     for (MacroStep& s : steps) {
         s.record_id = 0;
-        s.macro_id = macroId;
-        store.AddMacroStep(s);
+        s.macro_id = id;
     }
+    return store.AddMacroSteps(steps) == static_cast<int>(steps.size());
+}
+
+// The key rows an import leaves, in the order the store will hold them.
+// Saving a key replaces its row, so of the items that name one key only the
+// last counts; storing just that one gives the same rows (in the order of
+// each key's last item) without rewriting a key thousands of times. Items the
+// store ignores (key code 0) or that the import leaves out never replaced
+// anything and are dropped first.
+std::vector<KeyAssignment> FinalKeys(std::vector<KeyAssignment> items) {
+    std::vector<KeyAssignment> kept;
+    bool seen[2][256] = {};
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        // The reader refused files with other layers and codes.
+        if (it->fn_layer < 0 || it->fn_layer > 1 || it->key_code < 0 || it->key_code > 255) continue;
+        bool& s = seen[it->fn_layer][it->key_code];
+        if (s) continue;
+        s = true;
+        // A function with neither value only removes the key's row, and a new
+        // profile has none.
+        if (it->macro_value != 0 || it->macro_value2 != 0) kept.push_back(std::move(*it));
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 }  // namespace
+
+std::wstring FileTitleText(std::string_view bytes) {
+    // Bytes of a strict UTF-8 sequence (no overlong forms, no surrogates, at
+    // most U+10FFFF) are decoded; every other byte is taken as Latin-1, so a
+    // name written by a Latin-1 system still reads as its user wrote it.
+    std::wstring out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        int length = 0;
+        char32_t cp = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) length = 2, cp = b & 0x1F;
+        else if (b >= 0xE0 && b <= 0xEF) length = 3, cp = b & 0x0F, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) length = 4, cp = b & 0x07, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        bool valid = length > 0 && i + length <= bytes.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) valid = false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (valid) {
+            out += static_cast<wchar_t>(cp);
+            i += length;
+        } else {
+            out += static_cast<wchar_t>(b);
+            ++i;
+        }
+    }
+    return out;
+}
 
 bool ExportProfile(ProfileStore& store, int profileId, const std::wstring& profileName,
                    const std::filesystem::path& path) {
@@ -252,7 +313,9 @@ bool ExportMacro(ProfileStore& store, int macroId, const std::filesystem::path& 
 }
 
 std::wstring NameFromFileTitle(const std::filesystem::path& path) {
-    const std::wstring title = path.filename().wstring();
+    // The bytes the file system holds: converting the path to a wide string
+    // goes through the process locale and throws on a name it cannot convert.
+    const std::wstring title = FileTitleText(path.filename().native());
     const auto dot = title.find(L'.');
     if (dot == std::wstring::npos) return {};
     return title.substr(0, dot);
@@ -263,50 +326,63 @@ ImportResult ImportProfile(ProfileStore& store, const std::filesystem::path& pat
     ProfileFile file;
     if (!ReadProfileFile(path, file, result)) return result;
     result.accepted = true;
+    result.profileName = NameFromFileTitle(path);
 
-    std::vector<MacroRecord> existing;
-    store.LoadMacros(existing);
+    // Everything below is one group: an import that fails half-way (or a
+    // process that stops) leaves no macros without their profile and no
+    // macro without its steps, and thousands of rows cost one commit.
+    ProfileStore::Transaction group(store);
+    if (!group.IsActive()) return result;
+    std::vector<MacroRecord> existingList;
+    store.LoadMacros(existingList);
+    std::map<int, std::wstring> existing;  // id -> name
+    for (MacroRecord& m : existingList) existing.emplace(m.macro_id, std::move(m.name));
+
     // file id -> id here; a later copy of the same file id wins.
-    std::vector<std::pair<int, int>> idMap;
+    std::map<int, int> idMap;
+    std::vector<std::pair<std::wstring, int>> created;
     for (FileMacro& m : file.macros) {
-        bool same = false;
-        for (const MacroRecord& e : existing)
-            same = same || (e.name == m.record.name && e.macro_id == m.record.macro_id);
-        if (same) {
-            idMap.emplace_back(m.record.macro_id, m.record.macro_id);
+        const auto same = existing.find(m.record.macro_id);
+        if (same != existing.end() && same->second == m.record.name) {
+            idMap[m.record.macro_id] = m.record.macro_id;
             continue;
         }
         MacroRecord fresh = m.record;
         fresh.macro_id = 0;
         fresh.link_count = 0;
-        const int id = store.AddMacroWithSettings(fresh);
-        result.newMacros.emplace_back(fresh.name, id);
-        if (id > 0) {
-            idMap.emplace_back(m.record.macro_id, id);
-            StoreSteps(store, id, std::move(m.steps));
-        }
+        int id = 0;
+        if (!StoreMacro(store, fresh, m.steps, id)) return result;
+        created.emplace_back(fresh.name, id);
+        idMap[m.record.macro_id] = id;
     }
 
-    result.profileName = NameFromFileTitle(path);
     ProfileRecord profile;
     profile.name = result.profileName;
-    result.profileId = store.AddProfile(profile);
-    if (result.profileId < 1) return result;
+    const int profileId = store.AddProfile(profile);
+    if (profileId < 1) return result;
+    std::vector<KeyAssignment> items;
+    items.reserve(file.keys.size());
     for (KeyAssignment& k : file.keys) {
+        if (k.key_code == 0) continue;
         k.key_id = 0;
-        k.profile = result.profileId;
+        k.profile = profileId;
         if (k.macro_type == kKindMacro) {
             // A key may only play a macro the file brought along (or its
             // identical twin here); an id without one would name whatever
             // unrelated macro happens to have that id in this store.
-            int mapped = 0;
-            for (const auto& [from, to] : idMap)
-                if (from == k.macro_value) mapped = to;
-            if (mapped == 0) continue;
-            k.macro_value = mapped;
+            const auto mapped = idMap.find(k.macro_value);
+            if (mapped == idMap.end()) continue;
+            k.macro_value = mapped->second;
         }
-        store.SaveKeyAssignment(k);
+        items.push_back(std::move(k));
     }
+    for (const KeyAssignment& k : FinalKeys(std::move(items))) {
+        if (store.SaveKeyAssignment(k) < 1) return result;
+    }
+    if (!group.Commit()) return result;
+    result.profileId = profileId;
+    result.newMacros = std::move(created);
+    result.stored = true;
     return result;
 }
 
@@ -330,9 +406,15 @@ ImportResult ImportMacro(ProfileStore& store, const std::filesystem::path& path)
     if (!f.ok()) return result;
     result.accepted = true;
     m.name = NameFromFileTitle(path);
-    result.macroId = store.AddMacroWithSettings(m);
-    result.newMacros.emplace_back(m.name, result.macroId);
-    if (result.macroId > 0) StoreSteps(store, result.macroId, std::move(steps));
+
+    // The macro and its steps in one group, as for a profile.
+    ProfileStore::Transaction group(store);
+    if (!group.IsActive()) return result;
+    int id = 0;
+    if (!StoreMacro(store, m, steps, id) || !group.Commit()) return result;
+    result.macroId = id;
+    result.newMacros.emplace_back(m.name, id);
+    result.stored = true;
     return result;
 }
 

@@ -6,13 +6,16 @@
 // fixed order. Imports only ever add: a new profile, new macros; nothing that
 // exists is changed. A file is read and checked completely before anything is
 // stored, so a bad file (not well-formed, wrong root, numbers that do not fit,
-// values out of range, oversized) imports nothing. Exports write a temporary
+// values out of range, oversized) imports nothing, and what a good file brings
+// is stored in one store transaction: all of it, or (when the store refuses a
+// write, or the process stops) none of it. Exports write a temporary
 // file beside the target and rename it, so a failed export leaves no file and
 // keeps an older one intact. UI thread (the store serialises itself).
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,14 +33,18 @@ bool ExportProfile(ProfileStore& store, int profileId, const std::wstring& profi
 bool ExportMacro(ProfileStore& store, int macroId, const std::filesystem::path& path);
 
 // The name an imported profile or macro gets: the file title cut before its
-// first "."; empty when the title has none.
+// first "."; empty when the title has none. A file name is bytes: what is not
+// UTF-8 in it is read as Latin-1, so every name gives a text.
 std::wstring NameFromFileTitle(const std::filesystem::path& path);
+// The text of a file name's bytes as NameFromFileTitle reads them.
+std::wstring FileTitleText(std::string_view bytes);
 
 struct ImportResult {
     bool fileExists = false;  // false: the operation reports false (as a cancel)
     bool accepted = false;    // the file was well-formed and of the right kind
-    int profileId = 0;        // ImportProfile: the new profile (0 when none was stored)
-    int macroId = 0;          // ImportMacro: the new macro
+    bool stored = false;      // what it brings was stored; false: nothing of it was
+    int profileId = 0;        // ImportProfile: the new profile (0 when nothing was stored)
+    int macroId = 0;          // ImportMacro: the new macro (0 when nothing was stored)
     // Macros created, in file order: (name, new id), for the macro list.
     std::vector<std::pair<std::wstring, int>> newMacros;
     std::wstring profileName;  // the name given to the new profile

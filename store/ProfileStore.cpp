@@ -166,7 +166,7 @@ bool ProfileStore::CreateDatabase() {
 bool ProfileStore::RunSchemaStatements() {
     // One transaction, so that an interrupted creation leaves either the whole
     // schema or an empty file (which the next open fills).
-    SQLiteAutoTransaction transaction(&db_);
+    OperationTransaction transaction(db_);
     bool ok = true;
     for (const char* statement : SchemaStatements()) {
         if (db_.Exec(statement) != kSqliteOk) ok = false;

@@ -14,8 +14,10 @@
 // Failures are results: while no database is open every write reports false
 // or 0, a single-row read reports "not found", lists come back empty and counts
 // are 0. A write succeeds when its last step returned 0, 100 or 101; an insert
-// returns the new row id (low 32 bits) or 0. Nothing is rolled back: an
-// operation that fails half-way keeps what it already did.
+// returns the new row id (low 32 bits) or 0. A single operation is not rolled
+// back: one that fails half-way keeps what it already did. A caller that needs
+// several operations to happen whole or not at all (an import) groups them in
+// a ProfileStore::Transaction.
 #pragma once
 
 #include "store/SQLiteDB.h"
@@ -29,6 +31,8 @@ namespace keyloft {
 
 class ProfileStore {
 public:
+    class Transaction;
+
     static ProfileStore& Instance();
 
     ProfileStore() = default;
@@ -157,10 +161,53 @@ private:
 
     SQLiteDB db_;
     mutable std::recursive_mutex mutex_;
+    // Open ProfileStore::Transaction objects (nested ones join the outermost),
+    // and whether an inner one ended without its commit.
+    int transactionDepth_ = 0;
+    bool transactionSpoiled_ = false;
     std::string path_;
     bool open_ = false;
     // The file the held connection belongs to (empty when none is held).
     std::string connectionPath_;
+};
+
+// A group of store operations that happens whole or not at all.
+//
+// Construction takes the store's lock and begins an SQLite transaction that
+// holds the database's write lock; the lock stays held until destruction, so
+// no other thread's operation lands inside the group or sees half of it.
+// Commit() makes the group permanent and reports whether it could; leaving the
+// scope without a successful Commit rolls everything back. A process that
+// stops in the middle leaves SQLite's journal, which the next open plays back,
+// so the file holds the state from before the group.
+//
+// A Transaction begun while another is open on the same store (same thread,
+// as the lock is held) joins it: only the outermost one commits, and an inner
+// one that ends uncommitted makes the outer Commit roll back and report false.
+// The store's own many-row operations (AddMacroSteps, ...) join a group too.
+// IsActive() is false when no database is open or SQLite refused to begin
+// (another program holds the file's write lock); the operations run inside
+// still do their work then, one by one, and Commit reports false.
+class ProfileStore::Transaction {
+public:
+    explicit Transaction(ProfileStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool IsActive() const { return active_; }
+    // True when the group was committed (or, for a joined one, handed to the
+    // outer group); false when nothing of it remains.
+    bool Commit();
+
+private:
+    void Finish(bool commit);
+
+    ProfileStore& store_;
+    std::unique_lock<std::recursive_mutex> lock_;
+    bool outermost_ = false;
+    bool active_ = false;
+    bool committed_ = false;
 };
 
 }  // namespace keyloft

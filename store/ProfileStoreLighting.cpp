@@ -104,7 +104,7 @@ int ProfileStore::AddKeyLights(const std::vector<KeyLight>& lights) {
     Lock lock(mutex_);
     // A whole set is written on every paint action: one transaction instead
     // of one per key.
-    SQLiteAutoTransaction transaction(&db_);
+    OperationTransaction transaction(db_);
     StoreQuery q(db_, "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, ?, ?, ?);");
     int stored = 0;
     for (const KeyLight& light : lights) {

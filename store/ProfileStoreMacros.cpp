@@ -117,7 +117,7 @@ int ProfileStore::AddMacroStep(const MacroStep& step) {
 
 int ProfileStore::AddMacroSteps(const std::vector<MacroStep>& steps) {
     Lock lock(mutex_);
-    SQLiteAutoTransaction transaction(&db_);
+    OperationTransaction transaction(db_);
     StoreQuery q(db_, kInsertStep);
     int stored = 0;
     for (const MacroStep& step : steps) {
@@ -131,7 +131,7 @@ int ProfileStore::AddMacroSteps(const std::vector<MacroStep>& steps) {
 
 int ProfileStore::ReplaceMacroSteps(int macroId, const std::vector<MacroStep>& steps) {
     Lock lock(mutex_);
-    SQLiteAutoTransaction transaction(&db_);
+    OperationTransaction transaction(db_);
     StoreQuery remove(db_, "DELETE FROM t_macrorecord WHERE macro_id = ?");
     remove.Int(macroId);
     if (!remove.Run()) {

@@ -81,6 +81,8 @@ void SQLiteDB::Interrupt() {
     if (db_ != nullptr) sqlite3_interrupt(db_);
 }
 
+bool SQLiteDB::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+
 SQLiteStatement::~SQLiteStatement() { Finalize(); }
 
 int SQLiteStatement::BindInt(int index, int value) {

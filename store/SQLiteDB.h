@@ -59,6 +59,9 @@ public:
     int Changes() const;
     // Makes a running statement stop at its next opportunity.
     void Interrupt();
+    // True while a transaction is open on the connection (BEGIN without its
+    // END or ROLLBACK yet); false when closed.
+    bool InTransaction() const;
 
 private:
     sqlite3* db_ = nullptr;

@@ -61,6 +61,21 @@ private:
     int next_ = 1;
 };
 
+// The transaction of one store operation that writes many rows. Inside a
+// transaction the caller opened (ProfileStore::Transaction) it joins that one:
+// its own BEGIN would fail there, and its END would commit the caller's group
+// half-way.
+class OperationTransaction {
+public:
+    explicit OperationTransaction(SQLiteDB& db) : joined_(db.InTransaction()), own_(joined_ ? nullptr : &db) {}
+    // The caller's group decides in the end; here there is nothing to report.
+    bool Commit() { return joined_ ? true : own_.Commit(); }
+
+private:
+    bool joined_;
+    SQLiteAutoTransaction own_;
+};
+
 // The id an insert returns: the new row id's low 32 bits, or 0 when it failed.
 inline int InsertedId(SQLiteDB& db, bool succeeded) {
     if (!succeeded) return 0;

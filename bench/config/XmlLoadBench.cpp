@@ -5,6 +5,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
@@ -95,5 +98,27 @@ void BM_Libxml2(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Libxml2);
+
+// A hostile file: 80,000 start tags followed by 80,000 end tags that match none
+// of them (560 KB), read from disk as an import reads it.
+void BM_StrayEndTags(benchmark::State& state) {
+    const int tags = static_cast<int>(state.range(0));
+    std::string text;
+    for (int i = 0; i < tags; ++i) text += "<a>";
+    for (int i = 0; i < tags; ++i) text += "</b>";
+    const std::string path = "/tmp/keyloft-bench-stray-" + std::to_string(::getpid()) + ".xml";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        keyloft::XmlDocument doc;
+        if (doc.LoadFile(path)) state.SkipWithError("a broken file loaded");
+        benchmark::DoNotOptimize(doc.Text().size());
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_StrayEndTags)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -120,6 +121,80 @@ void BM_ProfileExportImport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProfileExportImport)->Unit(benchmark::kMillisecond);
+
+// Hostile files at the 8 MiB limit: 120,000 key items, or one macro of 289,256
+// steps. Each iteration imports into an empty store (made outside the timing).
+std::filesystem::path WriteHostileFile(const std::filesystem::path& dir, bool keys) {
+    constexpr std::size_t kLimit = kMaxExchangeFileBytes;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    if (keys) {
+        constexpr int kItems = 120000;
+        text += "<profile>\r\n<keyitems>\r\n";
+        const std::size_t tail = std::string("</keyitems>\r\n</profile>\r\n").size();
+        const std::size_t perItem = (kLimit - text.size() - tail) / kItems;
+        for (int i = 0; i < kItems; ++i) {
+            std::string item = "<item fn_layer=\"" + std::to_string(i % 2) + "\" key_code=\"" +
+                               std::to_string(1 + i % 255) + "\" macro_value=\"" + std::to_string(1 + i % 97) +
+                               "\" d=\"";
+            const std::size_t fill = perItem > item.size() + 5 ? perItem - item.size() - 5 : 0;
+            item += std::string(fill, 'k') + "\"/>\r\n";
+            text += item;
+        }
+        text += "</keyitems>\r\n</profile>\r\n";
+    } else {
+        text += "<macro>\r\n<macroinfo times=\"1\" type=\"1\" delaytime=\"0\"/>\r\n<macroitems>\r\n";
+        const std::string item = "<item type=\"2\" value=\"65\"/>\r\n";
+        const std::string tail = "</macroitems>\r\n</macro>\r\n";
+        while (text.size() + item.size() + tail.size() <= kLimit) text += item;
+        text += tail;
+    }
+    const auto path = dir / (keys ? "Keys.xml" : "Steps.xml");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+void HostileImport(benchmark::State& state, bool keys) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "keyloft-keys-bench-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const auto path = WriteHostileFile(dir, keys);
+    ProfileStore store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.DeleteDatabaseFile(dir.wstring() + L"/", L"Bench");
+        store.Open(dir.wstring() + L"/", L"Bench");
+        state.ResumeTiming();
+        const ImportResult r = keys ? ImportProfile(store, path) : ImportMacro(store, path);
+        if (!r.stored) state.SkipWithError("the import stored nothing");
+    }
+    store.Close();
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void BM_ImportHostile120000KeyItems(benchmark::State& state) { HostileImport(state, true); }
+BENCHMARK(BM_ImportHostile120000KeyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportHostile289256MacroSteps(benchmark::State& state) { HostileImport(state, false); }
+BENCHMARK(BM_ImportHostile289256MacroSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Exporting what such an import stored: one macro of 289,256 steps.
+void BM_ExportMacro289256Steps(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "keyloft-keys-bench-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    ProfileStore store;
+    store.Open(dir.wstring() + L"/", L"Bench");
+    const ImportResult r = ImportMacro(store, WriteHostileFile(dir, false));
+    for (auto _ : state) {
+        if (!ExportMacro(store, r.macroId, dir / "Out.xml")) state.SkipWithError("the export failed");
+    }
+    store.Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ExportMacro289256Steps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace keyloft

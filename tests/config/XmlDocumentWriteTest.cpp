@@ -87,6 +87,70 @@ TEST(XmlDocumentWrite, AddingToAParentWithAnEndTagAppendsAsItsLastChild) {
     ASSERT_TRUE(doc.FindElement(L"r") && doc.EnterElement() && doc.FindElement(L"a") && doc.FindElement(L"z"));
 }
 
+// An empty element may be written with more than one slash ("<i//>"). Giving it
+// a child must leave a start tag that a fresh parse still reads as open.
+TEST(XmlDocumentWrite, AChildOfAnElementWithExtraSlashesStaysInside) {
+    XmlDocument doc;
+    doc.SetText(L"<r><i a='/'//></r>");
+    ASSERT_TRUE(doc.FindElement(L"r") && doc.EnterElement() && doc.FindElement(L"i") && doc.EnterElement());
+    doc.AddElement(L"c");
+    EXPECT_EQ(doc.Text(), L"<r><i a='/'>\r\n<c/>\r\n</i></r>");
+    XmlDocument fresh;
+    fresh.SetText(doc.Text());
+    EXPECT_TRUE(fresh.IsWellFormed());
+    ASSERT_TRUE(fresh.FindElement(L"r") && fresh.EnterElement() && fresh.FindElement(L"i") && fresh.EnterElement());
+    EXPECT_TRUE(fresh.FindElement(L"c"));
+    EXPECT_EQ(fresh.GetAttribute(L"a"), L"");  // c has none; i keeps its own
+    ASSERT_TRUE(fresh.LeaveElement());
+    EXPECT_EQ(fresh.GetAttribute(L"a"), L"/");
+}
+
+// An export of a macro with tens of thousands of steps appends one element after
+// another; the index of elements must stay true to the text throughout (the
+// cost of such appends is measured by the macro export benchmark).
+TEST(XmlDocumentWrite, AppendingManyElementsKeepsTheIndexTrue) {
+    constexpr int kItems = 60000;
+    XmlDocument doc;
+    doc.SetText(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    doc.AddElement(L"macro");
+    doc.EnterElement();
+    doc.AddElement(L"macroinfo");
+    doc.SetAttribute(L"name", L"m");
+    doc.AddElement(L"macroitems");
+    doc.EnterElement();
+    for (int i = 0; i < kItems; ++i) {
+        doc.AddElement(L"item");
+        doc.SetAttribute(L"type", L"2");
+        doc.SetAttribute(L"value", std::to_wstring(i));
+    }
+    doc.LeaveElement();
+    doc.AddElement(L"tail");
+
+    // The index stayed true to the text: a fresh parse reads the same.
+    XmlDocument fresh;
+    fresh.SetText(doc.Text());
+    ASSERT_TRUE(fresh.IsWellFormed());
+    ASSERT_TRUE(fresh.FindElement(L"macro") && fresh.EnterElement() && fresh.FindElement(L"macroitems") &&
+                fresh.EnterElement());
+    int items = 0;
+    while (fresh.FindElement(L"item")) {
+        if (fresh.GetAttribute(L"value") != std::to_wstring(items)) break;
+        ++items;
+    }
+    EXPECT_EQ(items, kItems);
+    ASSERT_TRUE(fresh.LeaveElement() && fresh.FindElement(L"tail"));
+    // and so did the edited document's own index
+    ASSERT_TRUE(doc.LeaveElement());
+    doc.ResetPosition();
+    ASSERT_TRUE(doc.FindElement(L"macro") && doc.EnterElement() && doc.FindElement(L"macroitems") &&
+                doc.EnterElement() && doc.FindElement(L"item"));
+    EXPECT_EQ(doc.GetAttribute(L"value"), L"0");
+    doc.SetAttribute(L"value", L"first");
+    ASSERT_TRUE(doc.LeaveElement() && doc.FindElement(L"tail"));
+    EXPECT_EQ(doc.GetTagName(), L"tail");
+    EXPECT_TRUE(doc.Text().ends_with(L"</macroitems>\r\n<tail/>\r\n</macro>\r\n"));
+}
+
 TEST(XmlDocumentWrite, SetAttributeWithoutACurrentElementDoesNothing) {
     XmlDocument doc;
     doc.SetText(L"<r/>");

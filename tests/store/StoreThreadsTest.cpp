@@ -149,5 +149,29 @@ TEST_F(StoreThreads, ClosingDuringALongReadLeavesNothingReadable) {
     EXPECT_EQ(store.LoadProfiles(list), kProfiles);
 }
 
+// A group of operations holds the store for its whole length: another thread's
+// operation waits, so it neither lands inside the group nor reads half of it
+// (on the shared connection it would see the group's uncommitted rows).
+TEST_F(StoreThreads, AnotherThreadWaitsForAGroupToEnd) {
+    std::atomic<bool> otherDone{false};
+    std::atomic<int> seen{-1};
+    std::thread other;
+    {
+        ProfileStore::Transaction group(store);
+        ASSERT_TRUE(group.IsActive());
+        ASSERT_GT(store.AddMacro(L"first"), 0);
+        other = std::thread([&] {
+            std::vector<MacroRecord> macros;
+            seen = store.LoadMacros(macros);
+            otherDone = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(otherDone);
+        ASSERT_GT(store.AddMacro(L"second"), 0);
+    }  // rolled back
+    other.join();
+    EXPECT_EQ(seen, 0);
+}
+
 }  // namespace
 }  // namespace keyloft
