@@ -46,11 +46,33 @@ public:
     void SetSmoothStretch(bool smooth) { smoothStretch_ = smooth; }
     bool SmoothStretch() const { return smoothStretch_; }
 
+    // Text and background colours set on the DC (SetTextColor / SetBkColor). A
+    // text field asks its parent for them with WM_CTLCOLOREDIT and draws with them.
+    const std::optional<ColorRef>& TextColour() const { return textColour_; }
+    const std::optional<ColorRef>& BackColour() const { return backColour_; }
+    void SetTextColour(ColorRef c) { textColour_ = c; }
+    void SetBackColour(ColorRef c) { backColour_ = c; }
+
 private:
     Image* image_ = nullptr;
     std::optional<Rect> clip_;
     bool smoothStretch_ = false;
+    std::optional<ColorRef> textColour_;
+    std::optional<ColorRef> backColour_;
 };
+
+// The classic calls: set the colour, answer the previous one (0xFFFFFFFF when none
+// was set).
+inline ColorRef SetTextColor(Dc& dc, ColorRef colour) {
+    const ColorRef old = dc.TextColour().value_or(0xFFFFFFFFu);
+    dc.SetTextColour(colour);
+    return old;
+}
+inline ColorRef SetBkColor(Dc& dc, ColorRef colour) {
+    const ColorRef old = dc.BackColour().value_or(0xFFFFFFFFu);
+    dc.SetBackColour(colour);
+    return old;
+}
 
 // Raster operations of BitBlt (the Windows codes).
 enum RasterOp : std::uint32_t {

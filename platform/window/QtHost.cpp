@@ -1,5 +1,7 @@
-// The Qt side of the window layer: one QRasterWindow per native window, Qt's
-// input turned into the layer's messages, and the window's picture put on screen.
+// The Qt side of the window layer: one widget per native window (a top-level
+// widget for a top-level window, a child widget placed in its parent's client
+// area for WS_CHILD, a text field for the "Edit" class), Qt's input turned into
+// the layer's messages, and the window's picture put on screen.
 // Runs only on the thread that owns the Qt application.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -9,8 +11,10 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QPainter>
-#include <QRasterWindow>
+#include <QPointer>
 #include <QRegion>
+#include <QWidget>
+#include <QWindow>
 #include <QScreen>
 #include <QStyleHints>
 #include <QThread>
@@ -22,6 +26,7 @@
 #include <map>
 
 #include "platform/draw/QtApplication.h"
+#include "platform/window/QtHostPrivate.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInternal.h"
 
@@ -30,6 +35,8 @@ namespace {
 
 std::atomic<QAbstractEventDispatcher*> g_dispatcher{nullptr};
 std::atomic<QThread*> g_qtThread{nullptr};
+
+}  // namespace
 
 UINT VirtualKey(int key) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
@@ -78,6 +85,36 @@ UINT VirtualKey(int key) {
     }
 }
 
+LPARAM KeyLParam(const QKeyEvent* e, bool down) {
+    LPARAM l = 1 | (static_cast<LPARAM>(e->nativeScanCode() & 0xFF) << 16);
+    if (e->modifiers() & Qt::AltModifier) l |= (1 << 29);
+    if (e->isAutoRepeat()) l |= (1 << 30);
+    if (!down) l |= (static_cast<LPARAM>(3) << 30);
+    return l;
+}
+
+std::u32string KeyChars(const QKeyEvent* e) {
+    const int key = e->key();
+    const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+    const bool alt = (e->modifiers() & Qt::AltModifier) != 0;
+    switch (key) {
+    case Qt::Key_Backspace: return std::u32string(1, U'\b');
+    case Qt::Key_Tab: return std::u32string(1, U'\t');
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return std::u32string(1, U'\r');
+    case Qt::Key_Escape: return std::u32string(1, char32_t{27});
+    default: break;
+    }
+    if (ctrl && !alt && key >= Qt::Key_A && key <= Qt::Key_Z) return std::u32string(1, char32_t(key - Qt::Key_A + 1));
+    if (ctrl) return {};
+    std::u32string out;
+    for (char32_t c : e->text().toStdU32String())
+        if (c >= 0x20 && c != 0x7F) out.push_back(c);
+    return out;
+}
+
+namespace {
+
 WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     WPARAM f = 0;
     if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
@@ -88,19 +125,31 @@ WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return f;
 }
 
-class HostWindow;
-std::vector<HostWindow*> g_graveyard;
+std::vector<QPointer<QWidget>> g_graveyard;
 
-class HostWindow final : public QRasterWindow {
+// Without a display nobody but the program activates windows; the offscreen
+// platform's activation events only echo a show (even one that must not
+// activate), so the layer's own state is the truth there.
+bool Offscreen() {
+    static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    return offscreen;
+}
+
+class HostWindow final : public QWidget, public HostBase {
 public:
-    explicit HostWindow(HWND hwnd) : hwnd_(hwnd) {
-        QSurfaceFormat f = format();
-        f.setAlphaBufferSize(8);
-        setFormat(f);
+    HostWindow(HWND hwnd, QWidget* parent) : QWidget(parent) {
+        hwnd_ = hwnd;
+        setMouseTracking(true);
+        // Keys reach the window itself while none of its text fields has the focus;
+        // a click does not take the focus from a text field (the desktop's rule).
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        if (!parent) {
+            setAttribute(Qt::WA_TranslucentBackground);
+            setAcceptDrops(true);
+        }
     }
 
-    HWND hwnd_;
-    int busy_ = 0;
     Qt::WindowFlags flags_;
     std::wstring tipText_;
     bool tipActive_ = false;
@@ -111,16 +160,21 @@ public:
     QRect appliedGeometry_;
 
 protected:
+    // Tab is a key for the window procedure, not Qt's focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
+
     bool event(QEvent* e) override {
-        struct Busy {
-            int& n;
-            explicit Busy(int& c) : n(c) { ++n; }
-            ~Busy() { --n; }
-        } busy(busy_);
-        if (!hwnd_) return QRasterWindow::event(e);
+        BusyScope busy(busy_);
+        if (!hwnd_) return QWidget::event(e);
         switch (e->type()) {
-        case QEvent::Expose:
-            if (isExposed()) InvalidateRect(hwnd_, nullptr, FALSE);
+        case QEvent::Show:
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            break;
+        case QEvent::WindowActivate:
+            if (isWindow() && !Offscreen()) HostActivated(hwnd_, true);
+            break;
+        case QEvent::WindowDeactivate:
+            if (isWindow() && !Offscreen()) HostActivated(hwnd_, false);
             break;
         case QEvent::Close:
             e->ignore();
@@ -130,10 +184,7 @@ protected:
             Leave();
             break;
         case QEvent::FocusIn:
-            Focus(true);
-            break;
-        case QEvent::FocusOut:
-            Focus(false);
+            HostFocusChanged(hwnd_, true);
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -152,7 +203,7 @@ protected:
         default:
             break;
         }
-        return QRasterWindow::event(e);
+        return QWidget::event(e);
     }
 
     // Only files on this machine can be opened; other links are ignored.
@@ -199,6 +250,12 @@ protected:
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, image);
+        if (image.width() < width() || image.height() < height()) {
+            // Not drawn yet: opaque black rather than whatever was there.
+            QRegion rest(rect());
+            rest -= QRegion(0, 0, image.width(), image.height());
+            for (const QRect& r : rest) p.fillRect(r, perPixel ? QColor(0, 0, 0, 0) : QColor(0, 0, 0));
+        }
     }
 
     void mousePressEvent(QMouseEvent* e) override { Button(e, true); }
@@ -241,9 +298,10 @@ protected:
             InvalidateRect(hwnd_, nullptr, FALSE);
         }
     }
-    void moveEvent(QMoveEvent* e) override {
+    void moveEvent(QMoveEvent*) override {
         if (!hwnd_) return;
-        const QPoint p = e->pos();
+        // A child sits in its parent's client coordinates, a window on the screen.
+        const QPoint p = isWindow() ? geometry().topLeft() : pos();
         bool changed = false;
         {
             std::lock_guard lock(LayerMutex());
@@ -308,19 +366,14 @@ private:
         const UINT vk = VirtualKey(e->key());
         const bool alt = (e->modifiers() & Qt::AltModifier) != 0;
         if (vk) {
-            LPARAM l = 1 | (static_cast<LPARAM>(e->nativeScanCode() & 0xFF) << 16);
-            if (alt) l |= (1 << 29);
-            if (e->isAutoRepeat()) l |= (1 << 30);
-            if (!down) l |= (static_cast<LPARAM>(3) << 30);
             const bool sys = alt || vk == VK_MENU || vk == 0x79;
             UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-            PostMessageW(hwnd_, msg, vk, l);
+            PostMessageW(hwnd_, msg, vk, KeyLParam(e, down));
         }
-        if (down && !e->text().isEmpty() && !(e->modifiers() & Qt::ControlModifier)) {
-            const std::u32string text = e->text().toStdU32String();
-            for (char32_t c : text)
-                if (c >= 0x20 && c != 0x7F) PostMessageW(hwnd_, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
-        }
+        // The characters follow their key down, control characters included
+        // (Backspace, Tab, Enter, Esc, Ctrl+letter), as the desktop's translation gives them.
+        if (down)
+            for (char32_t c : KeyChars(e)) PostMessageW(hwnd_, alt ? WM_SYSCHAR : WM_CHAR, c, KeyLParam(e, true));
     }
 
     void Leave() {
@@ -339,24 +392,27 @@ private:
         QToolTip::hideText();
     }
 
-    void Focus(bool in) {
-        PostMessageW(hwnd_, WM_NCACTIVATE, in ? 1 : 0, 0);
-        PostMessageW(hwnd_, WM_ACTIVATE, in ? 1 : 0, 0);
-        HostFocusChanged(hwnd_, in);
-    }
 };
 
-HostWindow* HostOf(HWND hwnd) {
-    std::lock_guard lock(LayerMutex());
-    auto win = FindLocked(hwnd);
-    return win ? static_cast<HostWindow*>(win->host) : nullptr;
+// The window's widget when it is the plain kind (not a text field).
+HostWindow* HostOf(HWND hwnd) { return dynamic_cast<HostWindow*>(HostWidget(hwnd)); }
+
+// A widget may go once neither it nor a widget inside it is in an event handler.
+bool Idle(QWidget* w) {
+    if (auto* h = dynamic_cast<HostBase*>(w); h && h->busy_ > 0) return false;
+    for (QWidget* child : w->findChildren<QWidget*>())
+        if (auto* h = dynamic_cast<HostBase*>(child); h && h->busy_ > 0) return false;
+    return true;
 }
 
 void BuryDead() {
     for (auto it = g_graveyard.begin(); it != g_graveyard.end();) {
-        if ((*it)->busy_ == 0) {
-            delete *it;
+        if (it->isNull()) {
+            it = g_graveyard.erase(it);  // went with its parent
+        } else if (Idle(*it)) {
+            QWidget* w = *it;
             it = g_graveyard.erase(it);
+            delete w;
         } else {
             ++it;
         }
@@ -424,29 +480,53 @@ void HostProcessEvents(int waitMs) {
     BuryDead();
 }
 
-void* HostCreate(HWND hwnd) { return new HostWindow(hwnd); }
+QWidget* HostWidget(HWND hwnd) {
+    std::lock_guard lock(LayerMutex());
+    auto win = FindLocked(hwnd);
+    return win ? static_cast<QWidget*>(win->host) : nullptr;
+}
+
+void* HostCreate(HWND hwnd) {
+    QWidget* parent = nullptr;
+    bool edit = false;
+    {
+        std::lock_guard lock(LayerMutex());
+        auto win = FindLocked(hwnd);
+        if (!win) return nullptr;
+        edit = win->isEdit;
+        // A child lives inside its parent's widget: placed in its client area,
+        // clipped by it, moved, shown and hidden with it.
+        if (win->style & WS_CHILD) {
+            if (auto p = FindLocked(win->parent)) parent = static_cast<QWidget*>(p->host);
+        }
+    }
+    if (edit) return CreateEditHost(hwnd, parent);
+    return new HostWindow(hwnd, parent);
+}
 
 void HostDestroy(void* host) {
-    auto* w = static_cast<HostWindow*>(host);
-    w->hwnd_ = nullptr;
+    auto* w = static_cast<QWidget*>(host);
+    if (auto* h = dynamic_cast<HostBase*>(w)) h->hwnd_ = nullptr;
     w->hide();
-    // Deleting a window inside one of its own event handlers would pull the
+    // Deleting a widget inside one of its own event handlers would pull the
     // object out from under Qt; the graveyard frees it once it is idle.
-    g_graveyard.push_back(w);
-    if (w->busy_ == 0) BuryDead();
+    g_graveyard.emplace_back(w);
+    BuryDead();
 }
 
 void HostApplyState(HWND hwnd) {
-    HostWindow* host = HostOf(hwnd);
+    QWidget* host = HostWidget(hwnd);
     if (!host) return;
     DWORD style, ex;
     RECT r;
     std::wstring name;
-    bool visible, minimized, maximized;
-    HostWindow* parent = nullptr;
+    bool visible, minimized, maximized, enabled, activate;
+    QWidget* owner = nullptr;
     std::vector<RECT> region;
     BYTE alpha;
     DWORD lwa;
+    SizeLimits limits;
+    bool edit;
     {
         std::lock_guard lock(LayerMutex());
         auto win = FindLocked(hwnd);
@@ -458,41 +538,71 @@ void HostApplyState(HWND hwnd) {
         visible = win->visible && !win->destroying;
         minimized = win->minimized;
         maximized = win->maximized;
+        enabled = win->enabled;
+        activate = win->activateOnShow;
         region = win->region;
         alpha = win->alpha;
         lwa = win->layeredFlags;
-        if (auto p = FindLocked(win->parent)) parent = static_cast<HostWindow*>(p->host);
+        limits = win->limits;
+        edit = win->isEdit;
+        if (auto p = FindLocked(win->parent)) owner = static_cast<QWidget*>(p->host);
     }
+    if (edit) ApplyEditState(host, hwnd);
+    const QRect g(r.left, r.top, std::max(1, static_cast<int>(r.right - r.left)),
+                  std::max(1, static_cast<int>(r.bottom - r.top)));
+    QRegion mask;
+    for (const RECT& rr : region) mask += QRect(rr.left, rr.top, rr.right - rr.left, rr.bottom - rr.top);
+    if (!host->isWindow()) {
+        // A child: its parent's widget places, clips and shows it.
+        if (host->geometry() != g) host->setGeometry(g);
+        if (host->mask() != mask) mask.isEmpty() ? host->clearMask() : host->setMask(mask);
+        if (host->isEnabled() != enabled) host->setEnabled(enabled);
+        if (host->isVisibleTo(host->parentWidget()) != visible) host->setVisible(visible);
+        return;
+    }
+    auto* plain = dynamic_cast<HostWindow*>(host);
     Qt::WindowFlags flags = (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
     if (!(style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
     if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     if (ex & WS_EX_TRANSPARENT) flags |= Qt::WindowTransparentForInput;
     if (ex & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
-    if (flags != host->flags_) {
-        host->flags_ = flags;
-        host->setFlags(flags);
+    if (host->windowFlags() != flags) {
+        const bool wasVisible = host->isVisible();
+        host->setWindowFlags(flags);  // hides the widget; shown again below
+        if (plain) plain->appliedGeometry_ = QRect();
+        if (wasVisible && !visible) host->hide();
     }
-    if (host->transientParent() != parent) host->setTransientParent(parent);
+    // The owner's window keeps this one above it.
+    if (owner) {
+        host->winId();
+        owner->window()->winId();
+        QWindow* ownerWindow = owner->window()->windowHandle();
+        if (host->windowHandle() && host->windowHandle()->transientParent() != ownerWindow)
+            host->windowHandle()->setTransientParent(ownerWindow);
+    }
     const QString title = QString::fromStdWString(name);
-    if (host->title() != title) host->setTitle(title);
-    const QRect g(r.left, r.top, std::max(1, static_cast<int>(r.right - r.left)),
-                  std::max(1, static_cast<int>(r.bottom - r.top)));
-    if (g != host->appliedGeometry_) {
-        host->appliedGeometry_ = g;
+    if (!edit && host->windowTitle() != title) host->setWindowTitle(title);
+    // The size limits the window answered to WM_GETMINMAXINFO bound the user's sizing.
+    const QSize minSize(limits.minX, limits.minY);
+    const QSize maxSize(limits.maxX > 0 ? limits.maxX : QWIDGETSIZE_MAX, limits.maxY > 0 ? limits.maxY : QWIDGETSIZE_MAX);
+    if (host->minimumSize() != minSize) host->setMinimumSize(minSize);
+    if (host->maximumSize() != maxSize) host->setMaximumSize(maxSize);
+    if (!plain || g != plain->appliedGeometry_) {
+        if (plain) plain->appliedGeometry_ = g;
         host->setGeometry(g);
     }
-    QRegion mask;
-    for (const RECT& rr : region) mask += QRect(rr.left, rr.top, rr.right - rr.left, rr.bottom - rr.top);
-    if (host->mask() != mask) host->setMask(mask);
+    if (host->mask() != mask) mask.isEmpty() ? host->clearMask() : host->setMask(mask);
     const qreal opacity = ((ex & WS_EX_LAYERED) && (lwa & LWA_ALPHA)) ? alpha / 255.0 : 1.0;
-    if (host->opacity() != opacity) host->setOpacity(opacity);
+    if (host->windowOpacity() != opacity) host->setWindowOpacity(opacity);
+    if (host->isEnabled() != enabled && edit) host->setEnabled(enabled);
+    host->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (!visible) {
         if (host->isVisible()) host->hide();
     } else if (minimized) {
-        if (host->windowState() != Qt::WindowMinimized) host->showMinimized();
+        if (!host->isMinimized()) host->showMinimized();
     } else if (maximized) {
-        if (host->windowState() != Qt::WindowMaximized) host->showMaximized();
-    } else if (!host->isVisible() || host->windowState() != Qt::WindowNoState) {
+        if (!host->isMaximized()) host->showMaximized();
+    } else if (!host->isVisible() || host->isMinimized() || host->isMaximized()) {
         host->showNormal();
     }
 }
@@ -502,16 +612,21 @@ void HostRepaint(HWND hwnd) {
 }
 
 void HostStartSystemMove(HWND hwnd) {
-    if (HostWindow* host = HostOf(hwnd)) host->startSystemMove();
+    QWidget* host = HostWidget(hwnd);
+    if (host && host->window()->windowHandle()) host->window()->windowHandle()->startSystemMove();
 }
 
 void HostActivate(HWND hwnd) {
-    HostWindow* host = HostOf(hwnd);
-    if (host && host->isVisible()) host->requestActivate();
+    QWidget* host = HostWidget(hwnd);
+    if (!host || !host->isVisible()) return;
+    QWidget* top = host->window();
+    if (!top->isActiveWindow()) top->activateWindow();
+    // The keyboard goes to the window itself or to one of its text fields.
+    if (host != top || (top->focusWidget() && top->focusWidget() != top)) host->setFocus(Qt::OtherFocusReason);
 }
 
 void HostSetCursor(HWND hwnd, std::uintptr_t id) {
-    HostWindow* host = HostOf(hwnd);
+    QWidget* host = HostWidget(hwnd);
     if (!host) return;
     Qt::CursorShape shape = Qt::ArrowCursor;
     switch (id) {
@@ -587,3 +702,23 @@ bool HostSavePng(const std::vector<std::uint32_t>& pixels, int w, int h, bool ke
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+std::vector<std::uint32_t> GrabWindowForTesting(HWND hwnd, int* width, int* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    QWidget* host = detail::HostWidget(hwnd);
+    if (!host) return {};
+    const QImage image = host->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint32_t> out(static_cast<size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::copy(row, row + image.width(), out.begin() + static_cast<long>(y) * image.width());
+    }
+    if (width) *width = image.width();
+    if (height) *height = image.height();
+    return out;
+}
+
+}  // namespace platform

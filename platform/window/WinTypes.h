@@ -87,7 +87,11 @@ struct WNDCLASSEXW {
     HINSTANCE hInstance = nullptr;
     HCURSOR hCursor = nullptr;
     const wchar_t* lpszClassName = nullptr;
+    // Which system class a class copied from GetClassInfoExW descends from (a
+    // super-class of "Edit" gets a text field as its native side); 0 for none.
+    int systemBase = 0;
 };
+inline constexpr int kSystemClassEdit = 1;
 
 struct MINMAXINFO {
     POINT ptReserved;
@@ -229,6 +233,7 @@ inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWLP_USERDATA = -21;
+inline constexpr int GWLP_ID = -12;  // a child window's control id (the menu argument of CreateWindowExW)
 
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
@@ -240,6 +245,54 @@ inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWDEFAULT = 10;
+
+// The system "Edit" class: its messages, notifications (WM_COMMAND's high word of
+// wParam, sent to the parent with the edit's handle in lParam) and styles.
+inline constexpr UINT WM_GETTEXT = 0x000D;
+inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+inline constexpr UINT WM_SETFONT = 0x0030;
+inline constexpr UINT WM_GETFONT = 0x0031;
+inline constexpr UINT WM_CUT = 0x0300;
+inline constexpr UINT WM_COPY = 0x0301;
+inline constexpr UINT WM_PASTE = 0x0302;
+inline constexpr UINT WM_CLEAR = 0x0303;
+inline constexpr UINT WM_UNDO = 0x0304;
+inline constexpr UINT EM_GETSEL = 0x00B0;
+inline constexpr UINT EM_SETSEL = 0x00B1;
+inline constexpr UINT EM_GETMODIFY = 0x00B8;
+inline constexpr UINT EM_SETMODIFY = 0x00B9;
+inline constexpr UINT EM_REPLACESEL = 0x00C2;
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr UINT EM_SETLIMITTEXT = 0x00C5;
+inline constexpr UINT EM_CANUNDO = 0x00C6;
+inline constexpr UINT EM_UNDO = 0x00C7;
+inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
+inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
+inline constexpr UINT EM_SETREADONLY = 0x00CF;
+inline constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+inline constexpr UINT EM_SETMARGINS = 0x00D3;
+inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+inline constexpr UINT EN_SETFOCUS = 0x0100;
+inline constexpr UINT EN_KILLFOCUS = 0x0200;
+inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT EN_UPDATE = 0x0400;
+inline constexpr UINT EN_MAXTEXT = 0x0501;
+inline constexpr DWORD ES_LEFT = 0x0000;
+inline constexpr DWORD ES_CENTER = 0x0001;
+inline constexpr DWORD ES_RIGHT = 0x0002;
+inline constexpr DWORD ES_MULTILINE = 0x0004;
+inline constexpr DWORD ES_PASSWORD = 0x0020;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_READONLY = 0x0800;
+inline constexpr DWORD ES_NUMBER = 0x2000;
+inline constexpr WPARAM EC_LEFTMARGIN = 0x0001;
+inline constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
+inline constexpr std::uintptr_t MAKEWPARAM(int lo, int hi) {
+    return (static_cast<std::uintptr_t>(hi & 0xFFFF) << 16) | static_cast<std::uintptr_t>(lo & 0xFFFF);
+}
 
 // SetWindowPos flags and special z-order handles.
 inline constexpr UINT SWP_NOSIZE = 0x0001;

@@ -34,8 +34,21 @@ struct Layer {
     HWND active = nullptr;
 };
 
+Layer* MakeLayer() {
+    auto* layer = new Layer;
+    // The system's own classes exist from the start, as they do on the desktop.
+    ClassEntry edit;
+    edit.name = L"Edit";
+    edit.cls.style = CS_DBLCLKS;
+    edit.cls.lpfnWndProc = &EditWindowProc;
+    edit.cls.systemBase = kSystemClassEdit;
+    edit.atom = ++layer->lastAtom;
+    layer->classes[edit.name] = edit;
+    return layer;
+}
+
 Layer& L() {
-    static Layer* layer = new Layer;  // outlives static destructors that still post
+    static Layer* layer = MakeLayer();  // outlives static destructors that still post
     return *layer;
 }
 
@@ -81,6 +94,13 @@ void TrackKeyState(const MSG& m) {
     case WM_LBUTTONUP: g_keys[1] = false; break;
     case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: g_keys[2] = true; break;
     case WM_RBUTTONUP: g_keys[2] = false; break;
+    case WM_KILLFOCUS:
+    case WM_ACTIVATE:
+        // Keys released while another window has the focus (Alt of Alt+Tab) never
+        // come back up here: forget them all, as the desktop does.
+        if (m.message == WM_KILLFOCUS || LOWORD(m.wParam) == 0)
+            for (auto& k : g_keys) k = false;
+        break;
     default: break;
     }
 }
@@ -105,7 +125,15 @@ bool ServeIncoming(ThreadQueue& q) {
             }
         }
         any = true;
-        if (sent) {
+        if (sent && sent->task) {
+            // The window may have gone between the call and its turn.
+            const bool live = IsWindow(sent->hwnd) != FALSE;
+            if (live) sent->task();
+            std::lock_guard lock(L().mutex);
+            sent->ran = live;
+            sent->done = true;
+            if (sent->sender) WakeLocked(*sent->sender);
+        } else if (sent) {
             LRESULT r = CallProc(sent->hwnd, sent->msg, sent->w, sent->l);
             std::lock_guard lock(L().mutex);
             sent->result = r;
@@ -157,27 +185,34 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool rem
             }
         }
     }
-    for (auto& [h, w] : L().windows) {
-        if (w->queue.get() != &q || w->destroying) continue;
-        if (w->hasUpdate && w->visible && !w->minimized) {
-            MSG m{h, WM_PAINT, 0, 0, 0, {}};
-            if (InFilter(m, hwnd, lo, hi)) {
-                *out = m;
-                return true;
-            }
-        }
-    }
+    // Due timers go before painting: a window repainting on every animation tick
+    // (each paint ends with a pause) would otherwise hold its timers back for ever.
+    // A timer keeps its pace: the next time is counted from when it was due, not
+    // from when it was served, so a late tick does not push every later one.
     for (auto& [h, w] : L().windows) {
         if (w->queue.get() != &q || w->destroying) continue;
         for (auto& [id, t] : w->timers) {
             if (t.due <= now) {
                 MSG m{h, WM_TIMER, id, 0, 0, {}};
                 if (!InFilter(m, hwnd, lo, hi)) continue;
-                if (remove) t.due = now + std::chrono::milliseconds(t.interval);
+                if (remove) {
+                    t.due += std::chrono::milliseconds(t.interval);
+                    if (t.due <= now) t.due = now + std::chrono::milliseconds(t.interval);
+                }
                 *out = m;
                 return true;
             }
             next = std::min(next, t.due);
+        }
+    }
+    for (auto& [h, w] : L().windows) {
+        if (w->queue.get() != &q || w->destroying) continue;
+        if (w->hasUpdate && ShownLocked(*w) && !w->minimized) {
+            MSG m{h, WM_PAINT, 0, 0, 0, {}};
+            if (InFilter(m, hwnd, lo, hi)) {
+                *out = m;
+                return true;
+            }
         }
     }
     if (waitMs) {
@@ -206,10 +241,58 @@ void WaitFor(ThreadQueue& q, int waitMs) {
 }
 
 void DestroyOnOwner(HWND hwnd);
+HWND TopLevelLocked(HWND hwnd);
+HWND ChangeFocus(HWND hwnd, bool hostToo);
 
 }  // namespace
 
 std::mutex& LayerMutex() { return L().mutex; }
+
+POINT OriginLocked(const WindowData& w) {
+    POINT p{w.rect.left, w.rect.top};
+    if (w.style & WS_CHILD) {
+        if (auto parent = FindLocked(w.parent)) {
+            const POINT o = OriginLocked(*parent);
+            p.x += o.x;
+            p.y += o.y;
+        }
+    }
+    return p;
+}
+
+bool ShownLocked(const WindowData& w) {
+    if (!w.visible) return false;
+    if (w.style & WS_CHILD) {
+        auto parent = FindLocked(w.parent);
+        return parent && ShownLocked(*parent);
+    }
+    return true;
+}
+
+void SetKeyDown(int vk, bool down) {
+    if (vk >= 0 && vk < 256) g_keys[vk] = down;
+}
+
+void QueryLimits(HWND hwnd) {
+    MINMAXINFO info{};
+    const RECT work = HostWorkArea(POINT{0, 0});
+    info.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+    info.ptMaxTrackSize = POINT{0, 0};
+    info.ptMinTrackSize = POINT{0, 0};
+    {
+        std::lock_guard lock(L().mutex);
+        auto win = FindLocked(hwnd);
+        if (!win || (win->style & WS_CHILD)) return;
+    }
+    CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    std::lock_guard lock(L().mutex);
+    auto win = FindLocked(hwnd);
+    if (!win) return;
+    win->limits = SizeLimits{std::max(0, static_cast<int>(info.ptMinTrackSize.x)),
+                             std::max(0, static_cast<int>(info.ptMinTrackSize.y)),
+                             std::max(0, static_cast<int>(info.ptMaxTrackSize.x)),
+                             std::max(0, static_cast<int>(info.ptMaxTrackSize.y))};
+}
 
 std::shared_ptr<WindowData> FindLocked(HWND hwnd) {
     auto it = L().windows.find(hwnd);
@@ -372,12 +455,14 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* win
         win->handle = hwnd;
         win->className = className;
         win->classStyle = it->second.cls.style;
+        win->isEdit = it->second.cls.systemBase == kSystemClassEdit;
         win->proc = it->second.cls.lpfnWndProc;
         win->name = windowName ? windowName : L"";
         win->style = style & ~WS_VISIBLE;
         win->exStyle = exStyle;
         win->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
         win->parent = parent;
+        if (style & WS_CHILD) win->id = reinterpret_cast<std::intptr_t>(menu);
         win->queue = queue;
         win->enabled = (style & WS_DISABLED) == 0;
         L().windows[hwnd] = win;
@@ -410,6 +495,7 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* win
         return nullptr;
     }
     if (!IsWindow(hwnd)) return nullptr;
+    QueryLimits(hwnd);
     CallProc(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(std::max(0, width), std::max(0, height)));
     CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
     if (qt) HostApplyState(hwnd);
@@ -458,6 +544,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     case WM_SETTEXT:
         SetWindowTextW(hwnd, reinterpret_cast<const wchar_t*>(l));
         return TRUE;
+    case WM_GETTEXT:
+        return GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(l), static_cast<int>(w));
+    case WM_GETTEXTLENGTH:
+        return GetWindowTextLengthW(hwnd);
     case WM_NCLBUTTONDOWN:
         if (w == HTCAPTION) HostStartSystemMove(hwnd);
         return 0;
@@ -485,6 +575,7 @@ std::intptr_t GetWindowLongPtrW(HWND hwnd, int index) {
     }
     case GWL_EXSTYLE: return static_cast<std::intptr_t>(win->exStyle);
     case GWLP_USERDATA: return win->userData;
+    case GWLP_ID: return win->id;
     default: return 0;
     }
 }
@@ -510,6 +601,10 @@ std::intptr_t SetWindowLongPtrW(HWND hwnd, int index, std::intptr_t value) {
         case GWLP_USERDATA:
             old = win->userData;
             win->userData = value;
+            break;
+        case GWLP_ID:
+            old = win->id;
+            win->id = value;
             break;
         default:
             return 0;
@@ -561,6 +656,19 @@ HWND FindWindowW(const wchar_t* className, const wchar_t* windowName) {
     return nullptr;
 }
 
+std::vector<HWND> FindWindowsW(const wchar_t* className, const wchar_t* windowName) {
+    std::vector<HWND> found;
+    std::lock_guard lock(L().mutex);
+    for (HWND h : L().order) {
+        auto win = FindLocked(h);
+        if (!win || win->destroying || (win->style & WS_CHILD)) continue;
+        if (className && win->className != className) continue;
+        if (windowName && win->name != windowName) continue;
+        found.push_back(h);
+    }
+    return found;
+}
+
 int GetClassNameW(HWND hwnd, wchar_t* buffer, int size) {
     std::lock_guard lock(L().mutex);
     auto win = FindLocked(hwnd);
@@ -590,6 +698,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     UINT sizeKind = SIZE_RESTORED;
     int cx = 0, cy = 0;
     bool owner = false;
+    bool activate = false;
     {
         std::lock_guard lock(L().mutex);
         auto win = FindLocked(hwnd);
@@ -598,6 +707,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         owner = win->queue->thread == std::this_thread::get_id();
         const bool wasMin = win->minimized;
         const bool wasMax = win->maximized;
+        activate = !(win->style & WS_CHILD) && !(win->exStyle & WS_EX_NOACTIVATE) &&
+                   (cmd == SW_SHOWNORMAL || cmd == SW_SHOW || cmd == SW_SHOWMAXIMIZED || cmd == SW_RESTORE ||
+                    cmd == SW_SHOWDEFAULT);
+        if (cmd != SW_HIDE) win->activateOnShow = activate;
         switch (cmd) {
         case SW_HIDE: win->visible = false; break;
         case SW_SHOWMINIMIZED:
@@ -628,6 +741,26 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     };
     if (owner) notify();
     else RunOnOwner(hwnd, notify);
+    // Showing activates unless the command says not to: a popup that never gains
+    // activation could never lose it (menus close on that), a message box would
+    // get no keys.
+    if (activate && IsWindowVisible(hwnd)) SetFocus(hwnd);
+    if (cmd == SW_HIDE) {
+        bool hadFocus = false;
+        {
+            std::lock_guard lock(L().mutex);
+            hadFocus = L().focus && (L().focus == hwnd || TopLevelLocked(L().focus) == hwnd);
+            if (L().active == hwnd) {
+                hadFocus = true;
+            }
+        }
+        // A hidden window keeps neither activation nor focus; the owner gets them back.
+        if (hadFocus) {
+            HWND owner = GetParent(hwnd);
+            if (owner && IsWindowVisible(owner)) SetFocus(owner);
+            else ChangeFocus(nullptr, false);
+        }
+    }
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -676,6 +809,8 @@ BOOL IsWindowEnabled(HWND hwnd) {
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
     bool moved = false, sized = false;
     RECT r;
+    // The window's size limits, asked afresh when this is its own thread.
+    if (!(flags & SWP_NOSIZE) && IsWindowThread(hwnd)) QueryLimits(hwnd);
     {
         std::lock_guard lock(L().mutex);
         auto win = FindLocked(hwnd);
@@ -689,8 +824,15 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
             n.top = y;
         }
         if (!(flags & SWP_NOSIZE)) {
-            n.right = n.left + std::max(0, cx);
-            n.bottom = n.top + std::max(0, cy);
+            const SizeLimits& lim = win->limits;
+            cx = std::max(0, cx);
+            cy = std::max(0, cy);
+            if (lim.maxX > 0) cx = std::min(cx, lim.maxX);
+            if (lim.maxY > 0) cy = std::min(cy, lim.maxY);
+            cx = std::max(cx, lim.minX);
+            cy = std::max(cy, lim.minY);
+            n.right = n.left + cx;
+            n.bottom = n.top + cy;
         }
         moved = n.left != r.left || n.top != r.top;
         sized = (n.right - n.left) != (r.right - r.left) || (n.bottom - n.top) != (r.bottom - r.top);
@@ -726,7 +868,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     std::lock_guard lock(L().mutex);
     auto win = FindLocked(hwnd);
     if (!win || !rect) return FALSE;
-    *rect = win->rect;
+    const POINT o = OriginLocked(*win);
+    *rect = RECT{o.x, o.y, o.x + (win->rect.right - win->rect.left), o.y + (win->rect.bottom - win->rect.top)};
     return TRUE;
 }
 
@@ -742,8 +885,9 @@ BOOL ClientToScreen(HWND hwnd, POINT* p) {
     std::lock_guard lock(L().mutex);
     auto win = FindLocked(hwnd);
     if (!win || !p) return FALSE;
-    p->x += win->rect.left;
-    p->y += win->rect.top;
+    const POINT o = OriginLocked(*win);
+    p->x += o.x;
+    p->y += o.y;
     return TRUE;
 }
 
@@ -751,8 +895,9 @@ BOOL ScreenToClient(HWND hwnd, POINT* p) {
     std::lock_guard lock(L().mutex);
     auto win = FindLocked(hwnd);
     if (!win || !p) return FALSE;
-    p->x -= win->rect.left;
-    p->y -= win->rect.top;
+    const POINT o = OriginLocked(*win);
+    p->x -= o.x;
+    p->y -= o.y;
     return TRUE;
 }
 
@@ -945,6 +1090,23 @@ BOOL SaveWindowImage(HWND hwnd, const std::string& pngPath) {
     return HostSavePng(pixels, w, h, alpha, pngPath) ? TRUE : FALSE;
 }
 
+namespace {
+
+// Waits for a message or task sent to another thread, serving this thread's own
+// incoming sends meanwhile.
+void AwaitSent(const std::shared_ptr<ThreadQueue>& self, const std::shared_ptr<SentMessage>& sent) {
+    for (;;) {
+        ServeIncoming(*self);
+        std::unique_lock lock(L().mutex);
+        if (sent->done) return;
+        self->cv.wait_for(lock, std::chrono::milliseconds(50),
+                          [&] { return sent->done || !self->sent.empty() || !self->tasks.empty(); });
+        if (sent->done) return;
+    }
+}
+
+}  // namespace
+
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     std::lock_guard lock(L().mutex);
     if (!hwnd) {
@@ -979,14 +1141,53 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         }
     }
     if (!sent->sender) return CallProc(hwnd, msg, w, l);
-    for (;;) {
-        ServeIncoming(*self);
-        std::unique_lock lock(L().mutex);
-        if (sent->done) return sent->result;
-        self->cv.wait_for(lock, std::chrono::milliseconds(50),
-                          [&] { return sent->done || !self->sent.empty() || !self->tasks.empty(); });
-        if (sent->done) return sent->result;
+    AwaitSent(self, sent);
+    std::lock_guard lock(L().mutex);
+    return sent->result;
+}
+
+
+BOOL RunOnWindowThread(HWND hwnd, std::function<void()> task) {
+    if (!task) return FALSE;
+    auto self = CurrentQueue();
+    auto sent = std::make_shared<SentMessage>();
+    {
+        std::lock_guard lock(L().mutex);
+        auto win = FindLocked(hwnd);
+        if (!win || win->destroying) return FALSE;
+        if (win->queue != self) {
+            sent->hwnd = hwnd;
+            sent->task = std::move(task);
+            sent->sender = self;
+            win->queue->sent.push_back(sent);
+            WakeLocked(*win->queue);
+        }
     }
+    if (!sent->sender) {
+        task();
+        return TRUE;
+    }
+    AwaitSent(self, sent);
+    std::lock_guard lock(L().mutex);
+    return sent->ran ? TRUE : FALSE;
+}
+
+BOOL PostWindowTask(HWND hwnd, std::function<void()> task) {
+    if (!task) return FALSE;
+    std::lock_guard lock(L().mutex);
+    auto win = FindLocked(hwnd);
+    if (!win || win->destroying) return FALSE;
+    win->queue->tasks.push_back([hwnd, task = std::move(task)] {
+        if (IsWindow(hwnd)) task();
+    });
+    WakeLocked(*win->queue);
+    return TRUE;
+}
+
+BOOL IsWindowThread(HWND hwnd) {
+    std::lock_guard lock(L().mutex);
+    auto win = FindLocked(hwnd);
+    return win && win->queue->thread == std::this_thread::get_id() ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM w, LPARAM l) {
@@ -1107,51 +1308,111 @@ HWND GetCapture() {
     return L().capture;
 }
 
-HWND SetFocus(HWND hwnd) {
-    HWND old;
-    {
-        std::lock_guard lock(L().mutex);
-        old = L().focus;
-        if (hwnd && !FindLocked(hwnd)) return nullptr;
-        if (old == hwnd) return old;
-        L().focus = hwnd;
-        if (hwnd) L().active = hwnd;
+namespace detail {
+namespace {
+
+HWND TopLevelLocked(HWND hwnd) {
+    auto win = FindLocked(hwnd);
+    while (win && (win->style & WS_CHILD)) {
+        auto parent = FindLocked(win->parent);
+        if (!parent) break;
+        hwnd = win->parent;
+        win = parent;
     }
-    if (old) PostMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd) {
-        PostMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-        RunOnOwner(hwnd, [hwnd] { HostActivate(hwnd); });
-    }
-    return old;
+    return hwnd;
 }
 
-namespace detail {
+// Moves activation to the top-level window of `hwnd` and the keyboard focus to
+// `hwnd` (null: nothing active), and tells the windows in the desktop's order:
+// the window losing activation, the one gaining it, then the focus change.
+// `hostToo` also asks the platform to activate (our own calls); a change the
+// platform reported itself does not ask again. Answers the previous focus.
+HWND ChangeFocus(HWND hwnd, bool hostToo) {
+    HWND oldFocus, oldActive, newActive = nullptr;
+    {
+        std::lock_guard lock(L().mutex);
+        if (hwnd) {
+            auto win = FindLocked(hwnd);
+            if (!win || win->destroying) return nullptr;
+            newActive = TopLevelLocked(hwnd);
+        }
+        oldFocus = L().focus;
+        oldActive = L().active;
+        L().focus = hwnd;
+        L().active = newActive;
+    }
+    if (oldActive != newActive) {
+        if (oldActive) {
+            PostMessageW(oldActive, WM_NCACTIVATE, 0, 0);
+            PostMessageW(oldActive, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(newActive));
+        }
+        if (newActive) {
+            PostMessageW(newActive, WM_NCACTIVATE, 1, 0);
+            PostMessageW(newActive, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(oldActive));
+        }
+    }
+    if (oldFocus != hwnd) {
+        if (oldFocus) PostMessageW(oldFocus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+        if (hwnd) PostMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldFocus), 0);
+    }
+    if (hwnd && hostToo) RunOnOwner(hwnd, [hwnd] { HostActivate(hwnd); });
+    return oldFocus;
+}
+
+}  // namespace
 
 void HostFocusChanged(HWND hwnd, bool in) {
-    HWND old;
+    if (!in) return;  // the window or widget that takes the focus reports it
+    {
+        std::lock_guard lock(L().mutex);
+        if (!FindLocked(hwnd) || L().focus == hwnd) return;
+    }
+    ChangeFocus(hwnd, false);
+}
+
+void HostActivated(HWND hwnd, bool active) {
+    HWND focus = nullptr;
     {
         std::lock_guard lock(L().mutex);
         if (!FindLocked(hwnd)) return;
-        old = L().focus;
-        if (in) {
-            if (old == hwnd) return;
-            L().focus = hwnd;
-            L().active = hwnd;
+        if (active) {
+            if (L().active == hwnd) return;
+            // Keep the focus on a child of this window if it had it.
+            focus = L().focus && TopLevelLocked(L().focus) == hwnd ? L().focus : hwnd;
         } else {
-            if (old != hwnd) return;
-            L().focus = nullptr;
+            if (L().active != hwnd) return;
         }
     }
-    // The platform moved the focus already: only tell the windows.
-    if (in) {
-        if (old) PostMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-        PostMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-    } else {
-        PostMessageW(hwnd, WM_KILLFOCUS, 0, 0);
-    }
+    ChangeFocus(active ? focus : nullptr, false);
 }
 
 }  // namespace detail
+
+HWND SetFocus(HWND hwnd) {
+    if (hwnd && !IsWindow(hwnd)) return nullptr;
+    if (!hwnd) {
+        // No focus, but the active window stays active.
+        HWND old;
+        {
+            std::lock_guard lock(L().mutex);
+            old = L().focus;
+            L().focus = nullptr;
+        }
+        if (old) PostMessageW(old, WM_KILLFOCUS, 0, 0);
+        return old;
+    }
+    bool already;
+    {
+        std::lock_guard lock(L().mutex);
+        already = L().focus == hwnd && L().active == TopLevelLocked(hwnd);
+    }
+    if (already) {
+        // Already there for us; the platform may still need telling.
+        RunOnOwner(hwnd, [hwnd] { HostActivate(hwnd); });
+        return hwnd;
+    }
+    return ChangeFocus(hwnd, true);
+}
 
 HWND GetFocus() {
     std::lock_guard lock(L().mutex);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ void* GetPropW(HWND hwnd, const wchar_t* name);
 void* RemovePropW(HWND hwnd, const wchar_t* name);
 // Either argument may be null (matches any). Searches every live top-level window.
 HWND FindWindowW(const wchar_t* className, const wchar_t* windowName);
+// Every live top-level window that FindWindowW would match, oldest first.
+std::vector<HWND> FindWindowsW(const wchar_t* className, const wchar_t* windowName);
 int GetClassNameW(HWND hwnd, wchar_t* buffer, int size);
 
 HWND GetParent(HWND hwnd);  // the owner of a popup, the parent of a child
@@ -106,6 +109,24 @@ BOOL SaveWindowImage(HWND hwnd, const std::string& pngPath);
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 BOOL PostThreadMessageW(DWORD threadId, UINT msg, WPARAM w, LPARAM l);
+
+// Work for a window's own thread, from any thread. This is how another thread
+// touches anything a window's thread owns (controls, their texts and images, the
+// dialog's state): the toolkit's state is never shared between two threads.
+// RunOnWindowThread runs `task` at once when called on the window's thread;
+// from elsewhere it is carried over like a sent message and the caller waits until
+// it ran, serving messages sent to its own windows meanwhile (two threads that
+// send to each other do not lock up). Never call it while holding a lock the
+// window's thread may take, nor from a thread the window's thread waits for
+// without pumping messages. FALSE, the task not run, when the window is gone or
+// goes before the task's turn.
+BOOL RunOnWindowThread(HWND hwnd, std::function<void()> task);
+// The same without waiting: the task runs the next time the window's thread pumps
+// messages, ahead of posted messages; a task whose window has gone by then is
+// dropped. FALSE when the window is already gone.
+BOOL PostWindowTask(HWND hwnd, std::function<void()> task);
+// Whether the calling thread is the window's own thread (FALSE for a dead window).
+BOOL IsWindowThread(HWND hwnd);
 void PostQuitMessage(int exitCode);
 // Answers 0 for WM_QUIT, -1 for a bad window filter, else nonzero.
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT minFilter, UINT maxFilter);
@@ -138,6 +159,18 @@ short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
 // For tests and synthetic input: sets a key state directly.
 void SetKeyStateForTesting(int vk, bool down);
+// For tests: a key event as the platform delivers it (through Qt), to the window's
+// focused text field or to the window itself. `modifiers`: MK_SHIFT, MK_CONTROL,
+// 0x20 for Alt. Owner thread.
+BOOL SendKeyForTesting(HWND hwnd, UINT vk, const std::wstring& text, DWORD modifiers, bool down);
+// For tests: an input method composes `preedit` in an "Edit" window, then commits
+// `commit`. Owner thread.
+BOOL CommitInputMethodTextForTesting(HWND edit, const std::wstring& preedit, const std::wstring& commit);
+// For tests: whether the window's widget has the platform's keyboard focus.
+BOOL IsKeyboardFocusForTesting(HWND hwnd);
+// For tests: what the platform draws for the window, its child windows and text
+// fields included (0xAARRGGBB, top row first). Owner thread; empty for none.
+std::vector<std::uint32_t> GrabWindowForTesting(HWND hwnd, int* width, int* height);
 BOOL GetCursorPos(POINT* point);
 UINT GetDoubleClickTime();
 UINT GetCaretBlinkTime();

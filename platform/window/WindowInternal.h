@@ -43,11 +43,18 @@ struct SentMessage {
     LRESULT result = 0;
     bool done = false;
     std::shared_ptr<ThreadQueue> sender;
+    std::function<void()> task;  // set for RunOnWindowThread: run instead of the procedure
+    bool ran = false;
 };
 
 struct WindowTimer {
     UINT interval = 0;
     Steady::time_point due;
+};
+
+// Size limits a window answered to WM_GETMINMAXINFO (0 = none).
+struct SizeLimits {
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
 struct WindowData {
@@ -84,7 +91,11 @@ struct WindowData {
     bool acceptFiles = false;
     UINT hoverMs = 400;
     Steady::time_point hoverDue;
-    void* host = nullptr;  // the Qt window; touched only on the owner thread
+    void* host = nullptr;  // the Qt widget; touched only on the owner thread
+    std::intptr_t id = 0;  // a child's control id
+    bool isEdit = false;   // of the "Edit" class or a super-class of it
+    SizeLimits limits;
+    bool activateOnShow = true;  // the last ShowWindow asked for activation
 };
 
 std::mutex& LayerMutex();
@@ -102,15 +113,29 @@ void RunOnOwner(HWND hwnd, std::function<void()> task);
 // The picture changed: schedule a repaint of the host window.
 void PixelsChanged(HWND hwnd);
 
-// The platform moved the keyboard focus (a Qt focus event).
+// The platform moved the keyboard focus into `hwnd` (a Qt focus event).
 void HostFocusChanged(HWND hwnd, bool in);
+// The platform activated or deactivated the top-level window `hwnd`.
+void HostActivated(HWND hwnd, bool active);
+// Screen position of a window's client origin (children are placed in their
+// parent's client coordinates). Under LayerMutex.
+POINT OriginLocked(const WindowData& w);
+// Whether the window and all its parents are shown. Under LayerMutex.
+bool ShownLocked(const WindowData& w);
+// Asks the window for its size limits (owner thread) and keeps them.
+void QueryLimits(HWND hwnd);
+// Sets a key's state as the key messages do (input that does not pass the queue:
+// keys typed into a text field).
+void SetKeyDown(int vk, bool down);
+// The system "Edit" class's window procedure (EditControl.cpp).
+LRESULT EditWindowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 
 // The Qt host. All but HostWake and HostIsQtThread run on the owner thread.
 bool HostEnsureApplication();  // answers whether this thread owns the Qt application
 bool HostIsQtThread();
 void HostWake();
 void HostProcessEvents(int waitMs);  // waitMs < 0: don't wait
-void* HostCreate(HWND hwnd);
+void* HostCreate(HWND hwnd);  // a child widget for WS_CHILD, a text field for "Edit"
 void HostDestroy(void* host);
 void HostApplyState(HWND hwnd);  // flags, geometry, title, visibility, mask
 void HostRepaint(HWND hwnd);

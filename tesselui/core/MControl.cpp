@@ -3,16 +3,93 @@
 #include "MControl.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "PaintManager.h"
 #include "platform/window/Window.h"
 
 namespace TesselUI {
 
+namespace {
+
+// Every live control with a serial number, so that work carried over to the
+// window's thread can tell that its control is still there (and not a new one
+// made at the same address).
+struct LiveControls {
+    std::mutex mutex;
+    std::unordered_map<const MControl*, std::uint64_t> serials;
+    std::uint64_t next = 0;
+};
+
+LiveControls& Live() {
+    static auto* live = new LiveControls;  // outlives static destructors
+    return *live;
+}
+
+std::uint64_t SerialOf(const MControl* c) {
+    std::lock_guard lock(Live().mutex);
+    auto it = Live().serials.find(c);
+    return it == Live().serials.end() ? 0 : it->second;
+}
+
+bool StillLive(const MControl* c, std::uint64_t serial) {
+    std::lock_guard lock(Live().mutex);
+    auto it = Live().serials.find(c);
+    return it != Live().serials.end() && it->second == serial;
+}
+
+}  // namespace
+
 MControl::MControl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
-    : parent_(parent), id_(id), rect_(rect), visible_(visible ? TRUE : FALSE), enabled_(enabled ? TRUE : FALSE) {}
+    : parent_(parent), id_(id), rect_(rect), visible_(visible ? TRUE : FALSE), enabled_(enabled ? TRUE : FALSE) {
+    std::lock_guard lock(Live().mutex);
+    Live().serials[this] = ++Live().next;
+}
+
+bool MControl::IsLiveControl(const MControl* control) {
+    std::lock_guard lock(Live().mutex);
+    return Live().serials.count(control) != 0;
+}
+
+BOOL MControl::RunOnWindowThread(std::function<void()> work) {
+    if (!work) return FALSE;
+    if (!manager_ || manager_->IsWindowThread()) {
+        work();
+        return TRUE;
+    }
+    const std::uint64_t serial = SerialOf(this);
+    bool ran = false;
+    const BOOL sent = manager_->RunOnWindowThread([this, serial, &work, &ran] {
+        if (!StillLive(this, serial)) return;
+        work();
+        ran = true;
+    });
+    return sent && ran ? TRUE : FALSE;
+}
+
+BOOL MControl::PostToWindowThread(std::function<void()> work) {
+    if (!work) return FALSE;
+    if (!manager_) {
+        work();
+        return TRUE;
+    }
+    const std::uint64_t serial = SerialOf(this);
+    return manager_->PostToWindowThread([this, serial, work = std::move(work)] {
+        if (StillLive(this, serial)) work();
+    });
+}
 
 MControl::~MControl() {
+    {
+        std::lock_guard lock(Live().mutex);
+        Live().serials.erase(this);
+    }
+    // A control its owner deletes must not stay registered for ticks or timers.
+    if (manager_ && PaintManager::IsLiveManager(manager_)) {
+        manager_->DeleteFSTimer(this);
+        manager_->KillTimer(this);
+    }
     RemoveAllControl();
     delete memDC_.bitmap;
     delete animateDC_.bitmap;
@@ -177,10 +254,20 @@ void MControl::AddChild(MControl* child, UINT kind) {
 }
 
 void MControl::UpdateControl(BOOL rebuild, BOOL force) {
+    // From another thread (the worker) the request is carried over: the flags it
+    // sets and the rectangle it reads belong to the window's thread.
+    if (manager_ && !manager_->IsWindowThread()) {
+        PostToWindowThread([this, rebuild, force] { UpdateControl(rebuild, force); });
+        return;
+    }
     if ((visible_ || force) && parent_) parent_->OnControlUpdate(rect_, rebuild, this);
 }
 
 void MControl::UpdateControl(CRect rect, BOOL rebuild, BOOL force) {
+    if (manager_ && !manager_->IsWindowThread()) {
+        PostToWindowThread([this, rect, rebuild, force] { UpdateControl(rect, rebuild, force); });
+        return;
+    }
     if ((visible_ || force) && parent_) parent_->OnControlUpdate(rect, rebuild, this);
 }
 

@@ -103,7 +103,8 @@ BOOL MPanel::OnControlScroll(int, UINT direction, CPoint) {
     if (!enableScroll_ || virtualHeight_ < rect_.Height() || !vscroll_) return FALSE;
     const int range = vscroll_->GetScrollRange();
     const int old = vscroll_->GetScrollPos();
-    const int next = std::clamp(direction == 1 ? old + 1 : old - 1, 0, range);
+    const int step = std::max(vscroll_->GetScrollLineStep(), 1);
+    const int next = std::clamp(direction == 1 ? old + step : old - step, 0, range);
     if (next != old) {
         vscroll_->SetScrollPos(next);
         UpdateControl(TRUE, FALSE);

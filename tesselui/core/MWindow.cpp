@@ -119,7 +119,10 @@ HWND MWindow::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyl
     return hwnd_;
 }
 
-HWND MWindow::GetSafeHwnd() const { return (hwnd_ && W::IsWindow(hwnd_)) ? hwnd_ : nullptr; }
+HWND MWindow::GetSafeHwnd() const {
+    const HWND h = hwnd_;  // read once: another thread may be ending the window
+    return (h && W::IsWindow(h)) ? h : nullptr;
+}
 
 BOOL MWindow::ShowWindow(int cmd) { return GetSafeHwnd() ? W::ShowWindow(hwnd_, cmd) : FALSE; }
 
@@ -245,6 +248,9 @@ int MWindow::ShowModal(int showCmd) {
     HWND self = GetSafeHwnd();
     if (!self) return -1;
     ShowWindow(showCmd);
+    // A modal window takes the keyboard whatever the show command said: a message
+    // box that gets no keys cannot be answered from the keyboard.
+    if (showCmd != W::SW_HIDE) W::SetFocus(self);
     HWND owner = W::GetWindow(self, W::GW_OWNER);
     if (owner) W::EnableWindow(owner, FALSE);
     bool ownerBack = false;

@@ -24,13 +24,106 @@ PaintManager::AirBladderFactory& BalloonFactory() {
     return f;
 }
 
+struct LiveManagers {
+    std::mutex mutex;
+    std::set<const PaintManager*> managers;
+};
+
+LiveManagers& Managers() {
+    static auto* live = new LiveManagers;  // outlives static destructors
+    return *live;
+}
+
 }  // namespace
+
+// Marks window-thread message handling. Controls retired meanwhile are freed when
+// the outermost handling ends (a handler may have been running in one of them).
+class PaintManager::DispatchScope {
+public:
+    explicit DispatchScope(PaintManager& pm) : pm_(pm), state_(pm.dispatch_) { ++state_->depth; }
+    ~DispatchScope() {
+        if (--state_->depth > 0) return;
+        std::vector<MControl*> doomed;
+        doomed.swap(state_->retired);
+        for (MControl* c : doomed) delete c;
+        // The skin caches outlive the controls that draw from them.
+        if (state_->alive && state_->clearCaches) {
+            state_->clearCaches = false;
+            pm_.ClearImgResInfo();
+            pm_.ClearTempFont();
+        }
+    }
+    // False once the manager was destroyed inside a handler.
+    bool Alive() const { return state_->alive; }
+
+private:
+    PaintManager& pm_;
+    std::shared_ptr<DispatchState> state_;
+};
+
+bool PaintManager::IsLiveManager(const PaintManager* manager) {
+    std::lock_guard lock(Managers().mutex);
+    return Managers().managers.count(manager) != 0;
+}
+
+bool PaintManager::IsWindowThread() const {
+    HWND h = hwnd_;
+    return !h || W::IsWindowThread(h) || !W::IsWindow(h);
+}
+
+BOOL PaintManager::RunOnWindowThread(std::function<void()> work) {
+    if (!work) return FALSE;
+    HWND h = hwnd_;
+    if (!h) {
+        work();
+        return TRUE;
+    }
+    return W::RunOnWindowThread(h, std::move(work));
+}
+
+BOOL PaintManager::PostToWindowThread(std::function<void()> work) {
+    if (!work) return FALSE;
+    HWND h = hwnd_;
+    if (!h) {
+        work();
+        return TRUE;
+    }
+    return W::PostWindowTask(h, std::move(work));
+}
+
+void PaintManager::Retire(MControl* control) {
+    if (!control) return;
+    KillTimer(control);
+    DeleteFSTimer(control);
+    if (dispatch_->depth > 0) dispatch_->retired.push_back(control);
+    else delete control;
+}
+
+bool PaintManager::Listed(MControl* control) {
+    {
+        std::lock_guard lock(controlLock_);
+        if (std::find(controls_.begin(), controls_.end(), control) != controls_.end()) return true;
+    }
+    std::lock_guard lock(areaLock_);
+    return std::find(areas_.begin(), areas_.end(), control) != areas_.end();
+}
 
 void PaintManager::SetAirBladderFactory(AirBladderFactory factory) { BalloonFactory() = std::move(factory); }
 
-PaintManager::PaintManager() = default;
+PaintManager::PaintManager() {
+    std::lock_guard lock(Managers().mutex);
+    Managers().managers.insert(this);
+}
 
 PaintManager::~PaintManager() {
+    {
+        std::lock_guard lock(Managers().mutex);
+        Managers().managers.erase(this);
+    }
+    // An outer handler still running in this window finds the manager gone; the
+    // controls it retired go now.
+    dispatch_->alive = false;
+    dispatch_->depth = 0;
     // The shared timer calls OnMTimer on this object: stop it before anything goes.
     MTimerBase::KillTimer();
     DestroyData();
@@ -41,6 +134,9 @@ PaintManager::~PaintManager() {
     ClearTempFont();
     delete airBladder_;
     airBladder_ = nullptr;
+    std::vector<MControl*> doomed;
+    doomed.swap(dispatch_->retired);
+    for (MControl* c : doomed) delete c;
 }
 
 void PaintManager::Init(HWND hwnd, MWindow* window) {
@@ -188,9 +284,7 @@ BOOL PaintManager::RemoveControl(MControl* control) {
     if (!found) return FALSE;
     if (focus_ == control) SetFocusControl(nullptr);
     if (hover_ == control) hover_ = nullptr;
-    KillTimer(control);
-    DeleteFSTimer(control);
-    delete control;
+    Retire(control);
     return TRUE;
 }
 
@@ -200,11 +294,7 @@ void PaintManager::ClearAreaControls() {
         std::lock_guard lock(areaLock_);
         doomed.swap(areas_);
     }
-    for (MControl* c : doomed) {
-        KillTimer(c);
-        DeleteFSTimer(c);
-        delete c;
-    }
+    for (MControl* c : doomed) Retire(c);
 }
 
 void PaintManager::ClearControls() {
@@ -215,11 +305,7 @@ void PaintManager::ClearControls() {
         hover_ = nullptr;
         focus_ = nullptr;
     }
-    for (MControl* c : doomed) {
-        KillTimer(c);
-        DeleteFSTimer(c);
-        delete c;
-    }
+    for (MControl* c : doomed) Retire(c);
 }
 
 void PaintManager::ClearAllControls() {
@@ -269,6 +355,16 @@ MControl* PaintManager::GetPrevFocusableControl() {
 }
 
 LRESULT PaintManager::OnControlUpdate(CRect rect, BOOL update, MControl* control) {
+    if (!IsWindowThread()) {
+        // The flags belong to the window's thread; the control may be gone by the
+        // time the request gets there.
+        if (control) {
+            control->PostToWindowThread([this, rect, update, control] { OnControlUpdate(rect, update, control); });
+        } else {
+            PostToWindowThread([this, rect, update] { OnControlUpdate(rect, update, nullptr); });
+        }
+        return 0;
+    }
     CRect dirty = rect;
     if (update && control) control->SetUpdate(FALSE, backColour_);
     // Every skinned control captured the pixels under it when it built its image,
@@ -319,14 +415,22 @@ void PaintManager::OnDropFiles(W::HDROP drop) {
 }
 
 LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
+    DispatchScope scope(*this);
     if (msg == kTickMessage) {
         TickAnimations();
         return 1;
     }
     {
-        std::lock_guard lock(controlLock_);
-        for (MControl* c : controls_)
+        std::vector<MControl*> offered;
+        {
+            std::lock_guard lock(controlLock_);
+            offered = controls_;
+        }
+        for (MControl* c : offered) {
+            if (!Listed(c)) continue;
             if (c->OnWindowMessage(msg, w, l)) return 0;
+            if (!scope.Alive()) return 0;
+        }
     }
     const CPoint point(l);
     switch (msg) {
@@ -422,6 +526,15 @@ bool PaintManager::HoverTakes(CPoint point) const {
            hover_->OnCheckMouseResponse(0, point);
 }
 
+// The handlers below choose their control under the list lock and call it with
+// the lock released: a handler may run a nested loop (a modal dialog), and the
+// control stays alive for the call because removal only retires it.
+
+static std::vector<MControl*> PaintManager_Snapshot(std::recursive_mutex& lock, const std::vector<MControl*>& list) {
+    std::lock_guard guard(lock);
+    return list;
+}
+
 void PaintManager::OnMouseMove(UINT flags, CPoint point) {
     if (!tracking_ && hwnd_) {
         W::TRACKMOUSEEVENT t;
@@ -435,48 +548,51 @@ void PaintManager::OnMouseMove(UINT flags, CPoint point) {
         // port the drag stays pending until the button comes up.
         dragLast_ = point;
     }
-    std::lock_guard lock(controlLock_);
     if (hover_ && hover_->PtInRect(point) && hover_->OnCheckMouseResponse(flags, point) && tracking_) {
         hover_->OnMouseMove(flags, point);
         return;
     }
     ClearTooltip();
     if (buttonDown_) return;
+    const auto state = dispatch_;
     MControl* last = nullptr;
-    for (MControl* c : controls_) {
+    for (MControl* c : PaintManager_Snapshot(controlLock_, controls_)) {
+        if (!Listed(c)) continue;
         c->OnMouseMove(flags, point);
+        if (!state->alive) return;
         if (c->PtInRect(point) && c->GetRresponse()) last = c;
     }
-    hover_ = last;
+    hover_ = last && Listed(last) ? last : nullptr;
 }
 
 void PaintManager::OnMouseLeave() {
     ClearTooltip();
     tracking_ = FALSE;
     if (buttonDown_) return;
-    std::lock_guard lock(controlLock_);
-    if (hover_) hover_->OnMouseMove(0, CPoint(-1, -1));
+    MControl* was = hover_;
     hover_ = nullptr;
+    if (was) was->OnMouseMove(0, CPoint(-1, -1));
 }
 
 void PaintManager::OnLButtonDown(UINT flags, CPoint point) {
-    std::unique_lock lock(controlLock_);
     if (focus_ && focus_ != hover_) SetFocusControl(nullptr);
     if (HoverTakes(point)) {
-        if (hover_->IsDragDrop() && hover_->IsEnabled()) {
+        MControl* target = hover_;
+        if (target->IsDragDrop() && target->IsEnabled()) {
             dragPending_ = TRUE;
             dragLast_ = point;
-            dragBitmap_.reset(hover_->GetDropBitmap());
+            dragBitmap_.reset(target->GetDropBitmap());
         }
         buttonDown_ = TRUE;
-        SetFocusControl(hover_);
-        MControl* target = hover_;
+        SetFocusControl(target);
+        const auto state = dispatch_;
         target->OnLButtonDown(flags, point);
-        if (!captured_ && target == hover_ && target->PtInRect(point) && target->OnCheckMouseResponse(flags, point))
+        if (!state->alive) return;
+        if (!captured_ && target == hover_ && Listed(target) && target->PtInRect(point) &&
+            target->OnCheckMouseResponse(flags, point))
             SetCapture();
         return;
     }
-    lock.unlock();
     if (dragMove_ && hwnd_) {
         ReleaseCapture();
         POINT screen{point.x, point.y};
@@ -488,49 +604,59 @@ void PaintManager::OnLButtonDown(UINT flags, CPoint point) {
 void PaintManager::OnLButtonUp(UINT flags, CPoint point) {
     ReleaseCapture();
     dragPending_ = FALSE;
-    std::lock_guard lock(controlLock_);
-    if (hover_ && hover_->IsVisible() && hover_->GetRresponse()) {
-        const CRect before = hover_->GetRect();
-        hover_->OnLButtonUp(flags, point);
-        if (!before.PtInRect(point)) hover_ = nullptr;
+    MControl* target = hover_;
+    if (target && target->IsVisible() && target->GetRresponse()) {
+        const CRect before = target->GetRect();
+        const auto state = dispatch_;
+        target->OnLButtonUp(flags, point);
+        if (!state->alive) return;
+        if (!before.PtInRect(point) && hover_ == target) hover_ = nullptr;
     }
     buttonDown_ = FALSE;
 }
 
 void PaintManager::OnLButtonDblClk(UINT flags, CPoint point) {
-    std::lock_guard lock(controlLock_);
-    if (hover_ && hover_->IsVisible() && hover_->GetRresponse()) {
-        hover_->OnLButtonDblClk(flags, point);
+    MControl* target = hover_;
+    if (target && target->IsVisible() && target->GetRresponse()) {
+        const auto state = dispatch_;
+        target->OnLButtonDblClk(flags, point);
+        if (!state->alive) return;
         if (hover_ && !hover_->GetRect().PtInRect(point)) hover_ = nullptr;
     }
 }
 
 void PaintManager::OnRButtonDown(UINT flags, CPoint point) {
-    std::lock_guard lock(controlLock_);
     if (focus_ && focus_ != hover_) SetFocusControl(nullptr);
     if (!HoverTakes(point)) return;
     buttonDown_ = TRUE;
-    SetFocusControl(hover_);
     MControl* target = hover_;
+    SetFocusControl(target);
+    const auto state = dispatch_;
     target->OnRButtonDown(flags, point);
-    if (!captured_ && target->PtInRect(point) && target->OnCheckMouseResponse(flags, point)) SetCapture();
+    if (!state->alive) return;
+    if (!captured_ && Listed(target) && target->PtInRect(point) && target->OnCheckMouseResponse(flags, point))
+        SetCapture();
 }
 
 void PaintManager::OnRButtonUp(UINT flags, CPoint point) {
     ReleaseCapture();
-    std::lock_guard lock(controlLock_);
-    if (hover_ && hover_->IsVisible() && hover_->GetRresponse()) {
-        const CRect before = hover_->GetRect();
-        hover_->OnRButtonUp(flags, point);
-        if (!before.PtInRect(point)) hover_ = nullptr;
+    MControl* target = hover_;
+    if (target && target->IsVisible() && target->GetRresponse()) {
+        const CRect before = target->GetRect();
+        const auto state = dispatch_;
+        target->OnRButtonUp(flags, point);
+        if (!state->alive) return;
+        if (!before.PtInRect(point) && hover_ == target) hover_ = nullptr;
     }
     buttonDown_ = FALSE;
 }
 
 void PaintManager::OnRButtonDblClk(UINT flags, CPoint point) {
-    std::lock_guard lock(controlLock_);
-    if (hover_ && hover_->IsVisible() && hover_->GetRresponse()) {
-        hover_->OnRButtonDblClk(flags, point);
+    MControl* target = hover_;
+    if (target && target->IsVisible() && target->GetRresponse()) {
+        const auto state = dispatch_;
+        target->OnRButtonDblClk(flags, point);
+        if (!state->alive) return;
         if (hover_ && !hover_->GetRect().PtInRect(point)) hover_ = nullptr;
     }
 }
@@ -540,13 +666,26 @@ void PaintManager::OnMouseWheel(WPARAM w, LPARAM l) {
     if (hwnd_) W::ScreenToClient(hwnd_, &p);
     const CPoint point(p);
     const int delta = W::GET_WHEEL_DELTA_WPARAM(w);
-    const int steps = std::abs(delta / W::WHEEL_DELTA);
+    // Touchpads send fractions of a notch: they add up until a whole one, and a
+    // turn of direction starts afresh, as the system's wheel handling does.
+    if ((delta > 0 && wheelRemainder_ < 0) || (delta < 0 && wheelRemainder_ > 0)) wheelRemainder_ = 0;
+    wheelRemainder_ += delta;
+    const int steps = std::abs(wheelRemainder_ / W::WHEEL_DELTA);
+    wheelRemainder_ %= W::WHEEL_DELTA;
     const UINT down = delta <= 0 ? 1 : 0;
-    std::lock_guard lock(controlLock_);
+    const auto state = dispatch_;
     for (int i = 0; i < steps; ++i) {
-        if (hover_ && hover_->OnScroll(1, down, point)) continue;
-        for (MControl* c : controls_)
-            if (c->OnScroll(1, down, point)) break;
+        if (hover_ && hover_->OnScroll(1, down, point)) {
+            if (!state->alive) return;
+            continue;
+        }
+        if (!state->alive) return;
+        for (MControl* c : PaintManager_Snapshot(controlLock_, controls_)) {
+            if (!Listed(c)) continue;
+            const BOOL took = c->OnScroll(1, down, point);
+            if (!state->alive) return;
+            if (took) break;
+        }
     }
 }
 
@@ -554,13 +693,17 @@ void PaintManager::OnNcActivate(BOOL active) {
     if (!active) {
         tracking_ = FALSE;
         captured_ = FALSE;
-        std::lock_guard lock(controlLock_);
-        if (hover_) {
-            if (buttonDown_) hover_->OnLButtonUp(0, CPoint(-1, -1));
-            else hover_->OnMouseMove(0, CPoint(-1, -1));
-        }
+        MControl* was = hover_;
+        const bool down = buttonDown_;
         buttonDown_ = FALSE;
         hover_ = nullptr;
+        wheelRemainder_ = 0;
+        const auto state = dispatch_;
+        if (was && Listed(was)) {
+            if (down) was->OnLButtonUp(0, CPoint(-1, -1));
+            else was->OnMouseMove(0, CPoint(-1, -1));
+        }
+        if (!state->alive) return;
     }
     Invalidate();
 }
@@ -570,10 +713,14 @@ void PaintManager::OnKeyDown(UINT key) {
     if (W::GetKeyState(W::VK_MENU) < 0) modifiers = 18;
     else if (W::GetKeyState(W::VK_SHIFT) < 0) modifiers = 16;
     if (W::GetKeyState(W::VK_CONTROL) < 0) modifiers |= 17;
-    std::lock_guard lock(controlLock_);
+    const auto state = dispatch_;
     if (hover_ && hover_->OnKeyDown(key, 1, modifiers)) return;
-    for (MControl* c : controls_)
-        if (c->OnKeyDown(key, 1, modifiers)) return;
+    if (!state->alive) return;
+    for (MControl* c : PaintManager_Snapshot(controlLock_, controls_)) {
+        if (!Listed(c)) continue;
+        const BOOL took = c->OnKeyDown(key, 1, modifiers);
+        if (!state->alive || took) return;
+    }
 }
 
 // --- Tooltips and balloon --------------------------------------------------------------
@@ -600,7 +747,12 @@ BOOL PaintManager::SetAirBladderMsg(const wchar_t* text, POINT point, AIRBLADDER
 }
 
 void PaintManager::ShowAirBladder(BOOL show, int owner) {
-    airBladderOwner_ = owner;
+    // A control hides only the balloon it showed: another control's hint that
+    // replaced it stays up.
+    if (owner) {
+        if (show) airBladderOwner_ = owner;
+        else if (owner != airBladderOwner_) return;
+    }
     if (airBladder_) airBladder_->ShowAirBladder(show);
 }
 
@@ -619,8 +771,12 @@ void PaintManager::DestroyData() {
     backImage_.reset();
     shadow_.reset();
     ClearAllControls();
-    ClearImgResInfo();
-    ClearTempFont();
+    if (dispatch_->depth > 0) {
+        dispatch_->clearCaches = true;
+    } else {
+        ClearImgResInfo();
+        ClearTempFont();
+    }
     dragBitmap_.reset();
     paintDC_ = nullptr;
     hwnd_ = nullptr;

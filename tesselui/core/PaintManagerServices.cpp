@@ -212,15 +212,25 @@ void PaintManager::OnTimer(UINT id) {
         OnBannerTimer(id);
         return;
     }
-    std::lock_guard lock(timerLock_);
     std::vector<MControl*> due;
-    for (const ControlTimer& t : timers_)
-        if (t.id == id && t.hwnd == hwnd_ && !t.stopped) due.push_back(t.control);
+    {
+        std::lock_guard lock(timerLock_);
+        for (const ControlTimer& t : timers_)
+            if (t.id == id && t.hwnd == hwnd_ && !t.stopped) due.push_back(t.control);
+    }
+    const auto state = dispatch_;
     for (MControl* c : due) {
-        // A tick may remove timers (even the control's own); tick only what is still there.
-        const bool live = std::any_of(timers_.begin(), timers_.end(),
-                                      [&](const ControlTimer& t) { return t.control == c && t.id == id && !t.stopped; });
+        // A tick may remove timers (even the control's own); tick only what is still
+        // there. The timer lock is not held while the control runs: it may open a
+        // nested loop, in which other timers must go on.
+        bool live;
+        {
+            std::lock_guard lock(timerLock_);
+            live = std::any_of(timers_.begin(), timers_.end(),
+                               [&](const ControlTimer& t) { return t.control == c && t.id == id && !t.stopped; });
+        }
         if (live) c->OnTimer();
+        if (!state->alive) return;
     }
 }
 
@@ -347,7 +357,16 @@ void PaintManager::OnMTimer(UINT id) {
         std::lock_guard lock(animationLock_);
         if (animations_.empty()) return;
     }
-    if (!tickPending_.exchange(true)) {
+    // One tick message at a time; but a tick message can be lost (a message loop
+    // may take it without dispatching it), so one that has waited for many periods
+    // is given up and posted again.
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    bool wasPending = tickPending_.exchange(true);
+    if (wasPending && now - tickPostedMs_.load() > kTickGiveUpMs) wasPending = false;
+    if (!wasPending) {
+        tickPostedMs_ = now;
         HWND h = hwnd_;
         if (!h || !W::PostMessageW(h, kTickMessage, id, 0)) tickPending_ = false;
     }
@@ -355,16 +374,25 @@ void PaintManager::OnMTimer(UINT id) {
 
 void PaintManager::TickAnimations() {
     tickPending_ = false;
-    std::lock_guard lock(animationLock_);
-    const std::vector<MControl*> snapshot = animations_;
+    std::vector<MControl*> snapshot;
+    {
+        std::lock_guard lock(animationLock_);
+        snapshot = animations_;
+    }
+    const auto state = dispatch_;
     for (size_t i = 0; i < snapshot.size(); ++i) {
         MControl* c = snapshot[i];
         // A tick may unregister or delete controls: tick only what is still listed
-        // (a control listed twice is ticked twice).
-        const auto listed = std::count(animations_.begin(), animations_.end(), c);
-        const auto seen = std::count(snapshot.begin(), snapshot.begin() + static_cast<long>(i), c);
-        if (seen >= listed) continue;
+        // (a control listed twice is ticked twice). The lock is not held while the
+        // control runs.
+        {
+            std::lock_guard lock(animationLock_);
+            const auto listed = std::count(animations_.begin(), animations_.end(), c);
+            const auto seen = std::count(snapshot.begin(), snapshot.begin() + static_cast<long>(i), c);
+            if (seen >= listed) continue;
+        }
         if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+        if (!state->alive) return;
     }
 }
 

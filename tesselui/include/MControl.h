@@ -11,6 +11,7 @@
 // answers (0, null), never exceptions.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -174,6 +175,18 @@ public:
     HCURSOR GetCursorEx() const { return cursor_; }
     // Registers with the window's shared animation timer.
     BOOL AddMTimer();
+
+    // --- Other threads ----------------------------------------------------------------
+    // Runs `work` on the window's thread and waits for it (PaintManager::
+    // RunOnWindowThread); at once without a manager or window, or when already
+    // there. A control destroyed before its turn skips the work (FALSE). This is how
+    // the worker sets a control's text or image: control->RunOnWindowThread([=] {
+    // control->SetText(text); }).
+    BOOL RunOnWindowThread(std::function<void()> work);
+    // The same without waiting.
+    BOOL PostToWindowThread(std::function<void()> work);
+    // Whether `control` is a live control (not yet destroyed); any thread.
+    static bool IsLiveControl(const MControl* control);
 
     // --- Focus --------------------------------------------------------------------
     void OnFocus(BOOL focus) { SetControlFocus(focus); }

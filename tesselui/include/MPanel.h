@@ -22,6 +22,8 @@ public:
     virtual void SetScrollPos(int pos) = 0;
     virtual int GetScrollRange() const = 0;
     virtual void SetScrollRange(int range) = 0;
+    // How far one wheel notch moves the position.
+    virtual int GetScrollLineStep() const { return 1; }
 };
 
 class MPanel : public MControlFont {
@@ -63,6 +65,9 @@ public:
     // Current content offsets from the scroll positions (0 when everything fits).
     int GetScrollOffsetY() const;
     int GetScrollOffsetX() const;
+    // After the content size changed: the bars take the new size as their range and
+    // show or hide as SetControlRect would make them, without resetting the size.
+    void UpdateScrollBars() { LayoutScrollBars(); }
 
     // The scroll bar classes register how to make them (vertical when `vertical`).
     using ScrollBarFactory = std::function<MScrollBarBase*(MObject* parent, UINT id, CRect rect, bool vertical)>;

@@ -10,6 +10,8 @@
 // EnableWindow, InvalidateRect, IsWindow...).
 #pragma once
 
+#include <atomic>
+
 #include "TesselTypes.h"
 
 namespace TesselUI {
@@ -87,7 +89,9 @@ protected:
     LRESULT CallPrevProc(UINT msg, WPARAM w, LPARAM l);
 
     HWND parent_ = nullptr;
-    HWND hwnd_ = nullptr;
+    // Atomic: another thread may end the window (DoOK, EnableWindow) while its own
+    // thread clears the handle at WM_NCDESTROY.
+    std::atomic<HWND> hwnd_{nullptr};
     platform::WNDPROC prevProc_ = nullptr;
     std::uintptr_t spare_ = 0;
 };

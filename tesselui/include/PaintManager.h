@@ -7,11 +7,17 @@
 // operations are defined with the rendering code.
 //
 // Threads: everything runs on the window's thread except InvalidateRect,
-// Invalidate, OnControlUpdate, PostMessageW, AddMTimer / DeleteFSTimer and the
-// shared timer's tick, which may come from any thread. The shared animation timer
-// fires on the timer thread; the paint manager carries each tick over to the
-// window's thread (one pending tick at a time) and ticks the controls there, so a
-// control's OnTimer never runs concurrently with its own drawing or input.
+// Invalidate, OnControlUpdate, AddMTimer / DeleteFSTimer, the shared timer's tick
+// and RunOnWindowThread / PostToWindowThread, which may come from any thread.
+// Another thread that must touch the window's controls (the worker setting texts
+// and images, ending a dialog) hands the work to RunOnWindowThread; a redraw
+// request (OnControlUpdate, MControl::UpdateControl) from another thread is
+// carried over by itself. The shared animation timer fires on the timer thread;
+// the paint manager carries each tick over to the window's thread and ticks the
+// controls there, so a control's OnTimer never runs concurrently with its own
+// drawing or input. No lock of the paint manager is held while a control's
+// handler runs: a handler may open a modal loop, and a control removed during a
+// handler is freed only once the window's message handling has returned.
 // Failures are answers (0, null); nothing throws.
 #pragma once
 
@@ -82,6 +88,19 @@ public:
     LRESULT SendMessageW(UINT msg, WPARAM w, LPARAM l);
     LRESULT PostMessageW(UINT msg, WPARAM w, LPARAM l);
     MDialog* GetMDialog() const;
+
+    // --- Other threads --------------------------------------------------------------
+    // Whether the caller runs on the window's thread (true while there is no window:
+    // then nothing is shared yet).
+    bool IsWindowThread() const;
+    // Runs `work` on the window's thread: at once when called there, else carried
+    // over and waited for (see platform::RunOnWindowThread for the rules). FALSE,
+    // `work` not run, when the window is gone.
+    BOOL RunOnWindowThread(std::function<void()> work);
+    // The same without waiting; `work` is dropped when the window goes first.
+    BOOL PostToWindowThread(std::function<void()> work);
+    // Whether `manager` is alive (not yet destroyed); any thread.
+    static bool IsLiveManager(const PaintManager* manager);
 
     // --- Controls -----------------------------------------------------------------
     // kind 0: area list, 1: control list, other: no list (the caller owns it).
@@ -239,6 +258,8 @@ public:
     static constexpr UINT kBannerHoldTimer = 66;
     static constexpr UINT kBannerFadeTimer = 88;
     static constexpr UINT kBannerProgressTimer = 99;
+    // A tick message not dispatched within this time counts as lost.
+    static constexpr long long kTickGiveUpMs = 100;
     // Control timers take ids from here on, clear of the fixed ones above.
     static constexpr UINT kFirstControlTimer = 4096;
 
@@ -266,11 +287,26 @@ private:
     void OnKeyDown(UINT key);
     void OnTimer(UINT id);
     void OnBannerTimer(UINT id);
+    // Window-thread message handling in progress; controls removed meanwhile wait
+    // in `retired` until it is over. Shared so that a manager deleted inside one of
+    // its own handlers leaves the outer handling something valid to look at.
+    struct DispatchState {
+        int depth = 0;
+        bool alive = true;
+        bool clearCaches = false;  // DestroyData ran inside a handler
+        std::vector<MControl*> retired;
+    };
+    class DispatchScope;
+    void Retire(MControl* control);
+    bool Listed(MControl* control);
     bool HoverTakes(CPoint point) const;
     UINT NextTimerId();
 
     // Window.
-    HWND hwnd_ = nullptr;
+    std::atomic<HWND> hwnd_{nullptr};
+    std::shared_ptr<DispatchState> dispatch_ = std::make_shared<DispatchState>();
+    int wheelRemainder_ = 0;  // wheel delta short of a whole notch
+    std::atomic<long long> tickPostedMs_{0};
     HDC paintDC_ = nullptr;
     MWindow* window_ = nullptr;
     BOOL initialized_ = FALSE;

@@ -31,7 +31,7 @@ TEST(DeviceTaskQueue, AppendsFromTwoThreadsWhileTheWorkerRunsTheFront) {
                 continue;
             }
             // While the task "runs", the queue is free for anybody.
-            if (code % 500 == 0 && followUps < 4) {
+            if (code > 0 && code % 500 == 0 && followUps < 4) {
                 ++followUps;
                 queue.Append(-code);
             }

@@ -36,12 +36,12 @@ TEST(WindowLayer, CreationAndDestructionSendTheirMessagesInOrder) {
     EXPECT_FALSE(DestroyWindow(hwnd));
 }
 
-TEST(WindowLayer, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
+TEST(WindowLayer, PostedMessagesComeBeforeTimersAndTimersBeforePaint) {
     Recorder rec;
     HWND hwnd = MakeWindow(&rec);
     ShowWindow(hwnd, SW_SHOWNA);
     PumpUntil([&] { return !rec.Messages(WM_PAINT).empty(); });
-    SetTimer(hwnd, 7, 1, nullptr);
+    SetTimer(hwnd, 7, 3, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     RECT a{10, 10, 20, 20}, b{30, 5, 40, 15};
     InvalidateRect(hwnd, &a, FALSE);
@@ -61,7 +61,9 @@ TEST(WindowLayer, PostedMessagesComeBeforePaintAndPaintBeforeTimers) {
         if (m.hwnd == hwnd && m.message != WM_NULL) order.push_back(m.message);
         DispatchMessageW(&m);  // the default procedure validates on WM_PAINT
     }
-    EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_PAINT, WM_TIMER}));
+    // A due timer goes before painting: a window that repaints all the time must
+    // not hold its timers back.
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_TIMER, WM_PAINT}));
     EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));
     KillTimer(hwnd, 7);
     DestroyWindow(hwnd);

@@ -32,6 +32,7 @@ public:
     BOOL OnControlLButtonDown(UINT, CPoint p) override {
         presses.push_back(p);
         SendMessageW(kNotifyPress, 11, 22);
+        if (onPress) onPress();
         return TRUE;
     }
     BOOL OnControlLButtonUp(UINT, CPoint) override {
@@ -58,6 +59,7 @@ public:
     }
     BOOL OnControlTimer() override {
         ++ticks;
+        if (redrawOnTick) UpdateControl(TRUE, FALSE);
         return TRUE;
     }
     void SetControlFocus(BOOL f) override {
@@ -67,6 +69,8 @@ public:
 
     COLORREF colour;
     bool takesWheel = false;
+    bool redrawOnTick = false;
+    std::function<void()> onPress;  // runs inside the press handler (a nested loop, say)
     int draws = 0;
     int releases = 0;
     int doubleClicks = 0;
@@ -95,10 +99,12 @@ public:
         return 0;
     }
     LRESULT OnWindowMessage(UINT msg, WPARAM w, LPARAM l) override {
+        messages.push_back(Msg{msg, w, l});
         if (msg == platform::WM_NCLBUTTONDOWN) captionPresses.push_back(w);
         if (msg == platform::WM_SYSKEYDOWN || msg == platform::WM_KEYDOWN) keyMessages.push_back(static_cast<UINT>(w));
         return MDialog::OnWindowMessage(msg, w, l);
     }
+    void OnTimer(UINT id) override { timerIds.push_back(id); }
     void InitUI(CRect client) override {
         initClient = client;
         if (onInit) onInit(*this);
@@ -124,6 +130,20 @@ public:
     std::vector<Note> notes;
     std::vector<WPARAM> captionPresses;
     std::vector<UINT> keyMessages;
+    std::vector<UINT> timerIds;
+    struct Msg {
+        UINT msg;
+        WPARAM w;
+        LPARAM l;
+    };
+    std::vector<Msg> messages;  // every message the window procedure saw
+    // How many times `msg` arrived, with wParam `w` when w is not ~0.
+    int Count(UINT msg, WPARAM w = ~WPARAM(0)) const {
+        int n = 0;
+        for (const Msg& m : messages)
+            if (m.msg == msg && (w == ~WPARAM(0) || m.w == w)) ++n;
+        return n;
+    }
 };
 
 template <typename Pred>
@@ -137,6 +157,8 @@ bool PumpUntil(Pred done, int timeoutMs = 3000) {
             platform::TranslateMessage(&m);
             platform::DispatchMessageW(&m);
             if (done()) return true;
+            // A window that is never idle (an animation) must not keep the pump here.
+            if (steady_clock::now() > end) break;
         }
         platform::WaitMessageFor(10);
     }

@@ -86,3 +86,74 @@ TEST(Threads, RedrawRequestsAndPostsFromAnotherThreadAllArrive) {
     EXPECT_EQ(delivered.load(), 2000);
     EXPECT_GT(box->draws, drawsBefore);
 }
+
+// A click whose handler runs a nested loop (every device task shows the wait
+// dialog) while the worker asks a control to redraw: the worker must get through,
+// or the nested loop, waiting for the worker, never ends.
+TEST(Threads, WorkerRedrawGetsThroughWhileAClickRunsANestedLoop) {
+    TestDialog d;
+    ASSERT_NE(d.Open(CRect(0, 0, 200, 100)), nullptr);
+    auto* button = d.Add(1, CRect(0, 0, 50, 50), RGB(1, 2, 3));
+    auto* status = d.Add(2, CRect(60, 0, 110, 50), RGB(4, 5, 6));
+    std::atomic<bool> inHandler{false}, workerDone{false};
+    bool nestedLoopEnded = false;
+    button->onPress = [&] {
+        inHandler = true;
+        nestedLoopEnded = PumpUntil([&] { return workerDone.load(); }, 3000);
+    };
+    std::thread worker([&] {
+        while (!inHandler) std::this_thread::yield();
+        status->UpdateControl(TRUE, FALSE);
+        workerDone = true;
+    });
+    Mouse(d, WM_MOUSEMOVE, 10, 10);
+    Mouse(d, WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+    worker.join();
+    EXPECT_TRUE(nestedLoopEnded);
+    Mouse(d, WM_LBUTTONUP, 10, 10);
+}
+
+// The window thread paints and animates without pause while the worker makes
+// every call the program's worker makes: disable and enable the main window, ask
+// for redraws, set texts and images (through the window thread), and end the
+// wait dialog. Run under ThreadSanitizer, this is where races show.
+TEST(Threads, PaintLoopAgainstAWorkerHammeringItsCalls) {
+    TestDialog owner;
+    ASSERT_NE(owner.Open(CRect(0, 0, 240, 160)), nullptr);
+    auto* spinner = owner.Add(1, CRect(0, 0, 40, 40), RGB(10, 20, 30));
+    spinner->SetRunTimer(TRUE);
+    spinner->redrawOnTick = true;
+    spinner->AddMTimer();
+    ASSERT_NE(owner.GetPaintManager().SetMTimer(5), 0u);
+    auto* label = owner.Add(2, CRect(50, 0, 200, 30), RGB(40, 50, 60));
+    const int rounds = 3, calls = 150;
+    for (int round = 0; round < rounds; ++round) {
+        TestDialog wait;
+        ASSERT_NE(wait.Create(owner.GetSafeHwnd(), L"TesselClient", WS_POPUP, 0, CRect(20, 20, 120, 80)), nullptr);
+        wait.GetPaintManager().SetPaintPause(0);
+        auto* waitBox = wait.Add(1, CRect(0, 0, 50, 50), RGB(1, 2, 3));
+        std::thread worker([&] {
+            for (int i = 0; i < calls; ++i) {
+                owner.EnableWindow(FALSE);
+                spinner->UpdateControl(TRUE, FALSE);
+                waitBox->UpdateControl(TRUE, FALSE);
+                const std::wstring text = L"mode " + std::to_wstring(round * calls + i);
+                label->RunOnWindowThread([&] {
+                    label->SetControlTitle(text.c_str());
+                    label->colour = RGB(i & 0xFF, 0, 0);
+                    label->SetImage(L"no-such-image.png", 1);
+                    label->UpdateControl(TRUE, FALSE);
+                });
+                owner.GetPaintManager().OnControlUpdate(label->GetRect(), TRUE, label);
+                owner.EnableWindow(TRUE);
+            }
+            wait.DoOK();
+        });
+        EXPECT_EQ(wait.ShowModal(SW_SHOW), 1);
+        worker.join();
+    }
+    EXPECT_EQ(label->GetTitle(), CString(L"mode " + std::to_wstring(rounds * calls - 1)));
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    EXPECT_GT(spinner->ticks, 0);
+    EXPECT_GT(label->draws, 0);
+}
