@@ -5,77 +5,36 @@
 // Chinese text pasted through the clipboard and drawn with the Chinese font.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CEditWindow.h"
 #include "DListBox.h"
 #include "MComboBox.h"
 #include "MEdit.h"
-#include "Manager.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/Image.h"
 #include "platform/richtext/RichText.h"
-#include "platform/screen/ScreenCapture.h"
-#include "platform/screen/testing/XvfbScreen.h"
 #include "platform/window/Window.h"
+#include "support/DialogOnX.h"
 #include "tesselui/Fixtures.h"
 
 using namespace TesselUI;
 using tesseltest::Note;
-using tesseltest::TestDialog;
 
 namespace {
 
-class ListsOnX : public ::testing::Test {
+class ListsOnX : public keyloft::testing::DialogOnX {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new keyloft::testing::XvfbScreen(640, 480);
-        if (server_->Display().empty()) return;
-        setenv("DISPLAY", server_->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { StartServer(640, 480); }
+    static void TearDownTestSuite() { StopServer(); }
     void SetUp() override {
-        if (!server_ || server_->Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-        capture_ = ::keyloft::platform::OpenX11ScreenCapture(server_->Display().c_str(), false);
-        if (!capture_) GTEST_SKIP() << "cannot read the screen of " << server_->Display();
-        const std::string dir = KEYLOFT_RUNTIME_DIR "/";
-        Manager::SetProgramDir(CString(std::wstring(dir.begin(), dir.end())));
-        ASSERT_NE(dialog_.Create(nullptr, L"TesselClient", platform::WS_POPUP, 0, CRect(40, 30, 440, 330)), nullptr);
-        dialog_.GetPaintManager().SetPaintPause(0);
+        CreateDialog(CRect(40, 30, 440, 330));
+        if (IsSkipped() || HasFatalFailure()) return;
         dialog_.ShowWindow(platform::SW_SHOWNORMAL);
     }
 
-    void Input(const std::string& actions) {
-        const char* tool = std::getenv("KEYLOFT_XDOTOOL");
-        const std::string command =
-            "DISPLAY=" + server_->Display() + " " + (tool ? tool : "xdotool") + " " + actions + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    std::string At(int x, int y) {
-        POINT p{x, y};
-        dialog_.ClientToScreen(&p);
-        return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.05 ";
-    }
-    // The server's picture (0xRRGGBB) of a client rectangle of the dialog.
-    std::vector<std::uint32_t> ScreenArea(CRect r) {
-        POINT o{r.left, r.top};
-        dialog_.ClientToScreen(&o);
-        std::uint32_t probe = 0;
-        capture_->Capture(1, 1, &probe);
-        const int w = capture_->ScreenWidth(), h = capture_->ScreenHeight();
-        std::vector<std::uint32_t> all(static_cast<size_t>(w) * h);
-        std::vector<std::uint32_t> out;
-        if (!capture_->Capture(w, h, all.data())) return out;
-        for (int y = o.y; y < o.y + r.Height() && y < h; ++y)
-            for (int x = o.x; x < o.x + r.Width() && x < w; ++x) out.push_back(all[static_cast<size_t>(y) * w + x] & 0xFFFFFF);
-        return out;
-    }
     static int Lit(const std::vector<std::uint32_t>& pixels) {
         int n = 0;
         for (std::uint32_t p : pixels)
@@ -89,13 +48,7 @@ protected:
             if (n.id == id && n.code == code) out.push_back(n);
         return out;
     }
-
-    static keyloft::testing::XvfbScreen* server_;
-    std::unique_ptr<::keyloft::platform::ScreenCapture> capture_;
-    TestDialog dialog_;
 };
-
-keyloft::testing::XvfbScreen* ListsOnX::server_ = nullptr;
 
 }  // namespace
 
@@ -147,12 +100,11 @@ TEST_F(ListsOnX, RowRenamedByTypingIntoItsEditor) {
     // What the server shows with the editor open over the row, kept for review.
     tesseltest::PumpFor(200);
     const CRect shot(0, 0, 280, 220);
-    auto pixels = ScreenArea(shot);
+    const auto pixels = ScreenArea(shot);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(shot.Width() * shot.Height()));
-    for (auto& p : pixels) p |= 0xFF000000u;
-    auto picture = platform::draw::Image::FromArgb(shot.Width(), shot.Height(), pixels.data());
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(picture->SavePng(L"controls-lists-editor-on-x.png"));
+    ASSERT_EQ(std::count(pixels.begin(), pixels.end(), keyloft::testing::kNoPixel), 0) << "the shot leaves the screen";
+    EXPECT_TRUE(keyloft::testing::ScreenReader::SavePng(pixels, shot.Width(), shot.Height(),
+                                                        L"controls-lists-editor-on-x.png"));
     Input("key Return");
     ASSERT_TRUE(WaitFor([&] { return !Notes(67, kNotifyEditClosed).empty(); }));
     EXPECT_EQ(Notes(67, kNotifyEditClosed), (std::vector<Note>{{67, kNotifyEditClosed, 0, 1}}));
@@ -216,10 +168,8 @@ TEST_F(ListsOnX, ChineseTextPastedAndDrawnWithTheChineseFont) {
     });
     {
         const CRect shot(0, 0, 280, 130);
-        auto pixels = ScreenArea(shot);
-        for (auto& p : pixels) p |= 0xFF000000u;
-        if (auto picture = platform::draw::Image::FromArgb(shot.Width(), shot.Height(), pixels.data()))
-            picture->SavePng(L"controls-lists-chinese-on-x.png");
+        keyloft::testing::ScreenReader::SavePng(ScreenArea(shot), shot.Width(), shot.Height(),
+                                                L"controls-lists-chinese-on-x.png");
     }
     platform::draw::Image reference(text.Width(), text.Height());
     reference.Fill(0xFF000000);

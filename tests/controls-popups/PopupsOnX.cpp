@@ -1,7 +1,7 @@
 // Menus and the balloon tip on a real X server, driven by real pointer input
 // (xdotool, through the server's test extension) and checked against what the
 // server shows (its screen read back) and the messages the owner received.
-// Run under xvfb-run; without a display the tests are skipped.
+// The server is the suite's own Xvfb; where it cannot start the tests are skipped.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,7 +17,7 @@
 #include "MenuItem.h"
 #include "MenuWnd.h"
 #include "controls-popups/PopupFixtures.h"
-#include "platform/screen/ScreenCapture.h"
+#include "support/PrivateX.h"
 
 using namespace popuptest;
 using namespace platform;
@@ -25,13 +25,6 @@ using tesseltest::PumpFor;
 using tesseltest::PumpUntil;
 
 namespace {
-
-constexpr int kScreenW = 1280, kScreenH = 800;
-
-bool Xdotool(const std::string& args) {
-    const std::string command = "xdotool " + args + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
 
 struct Rgb {
     int r, g, b;
@@ -41,25 +34,29 @@ bool Near(Rgb a, Rgb b, int tolerance = 10) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-class OnX : public ::testing::Test {
+class OnX : public keyloft::testing::PrivateXTest {
 protected:
+    static void SetUpTestSuite() { StartServer(1280, 800); }
+    static void TearDownTestSuite() { StopServer(); }
+    // Without a server the tests skip; a server whose screen cannot be read fails them.
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
         ASSERT_NE(owner.Create(nullptr, L"TesselClient", WS_POPUP, 0, CRect(100, 100, 700, 600)), nullptr);
         ASSERT_EQ(PlatformName(), "xcb");
         owner.GetPaintManager().SetPaintPause(0);
         owner.SetBackColor(RGB(0x20, 0x60, 0x30), RGB(0x20, 0x60, 0x30));  // a green that nothing else uses
         owner.ShowWindow(SW_SHOW);
-        capture = keyloft::platform::OpenX11ScreenCapture(nullptr, false);
-        ASSERT_NE(capture, nullptr);
+        ASSERT_TRUE(screen.Ok());
         ASSERT_TRUE(PumpUntil([&] { return ScreenAt(400, 550).g > 0x50; }, 5000)) << "the owner never showed";
     }
 
+    static ::testing::AssertionResult Xdotool(const std::string& args) {
+        return keyloft::testing::Xdotool(Display(), args);
+    }
     // The server's pixel at a screen point.
     Rgb ScreenAt(int x, int y) {
-        screen.resize(std::size_t(kScreenW) * kScreenH);
-        if (!capture->Capture(kScreenW, kScreenH, screen.data())) return Rgb{-1, -1, -1};
-        return RgbOf(screen[std::size_t(y) * kScreenW + x]);
+        if (!screen.Grab()) return Rgb{-1, -1, -1};
+        return RgbOf(screen.At(x, y));
     }
     MenuWnd* OpenMenu(CPoint at) {
         auto* menu = new MenuWnd(&owner);
@@ -98,8 +95,7 @@ protected:
 
     SkinDir skin;
     OwnerDialog owner;
-    std::unique_ptr<keyloft::platform::ScreenCapture> capture;
-    std::vector<std::uint32_t> screen;
+    keyloft::testing::ScreenReader screen{Display()};
 };
 
 }  // namespace
@@ -205,7 +201,7 @@ TEST_F(OnX, HoveringAButtonShowsItsTooltip) {
         ScreenAt(0, 0);
         for (int y = 433; y < 500; ++y)
             for (int x = 300; x < 560; ++x)
-                if (!Near(RgbOf(screen[std::size_t(y) * kScreenW + x]), Rgb{0x20, 0x60, 0x30})) ++count;
+                if (!Near(RgbOf(screen.At(x, y)), Rgb{0x20, 0x60, 0x30})) ++count;
         return count;
     };
     ASSERT_EQ(foreign(), 0);
@@ -218,10 +214,7 @@ TEST_F(OnX, HoveringAButtonShowsItsTooltip) {
     EXPECT_TRUE(shown) << "no tooltip on the screen";
     if (!shown) {
         ScreenAt(0, 0);
-        platform::draw::Image shot(kScreenW, kScreenH);
-        for (int y = 0; y < kScreenH; ++y)
-            for (int x = 0; x < kScreenW; ++x) shot.SetPixel(x, y, screen[std::size_t(y) * kScreenW + x] | 0xFF000000);
-        shot.SavePng(L"controls-popups-tooltip-failure.png");
+        screen.SavePng(L"controls-popups-tooltip-failure.png");
     }
     EXPECT_EQ(owner.GetPaintManager().GetTooltipText(), CString(L"Add a profile"));
     EXPECT_EQ(owner.GetPaintManager().GetTooltipCtrlID(), 61);

@@ -4,72 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "CirclePalette.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
-#include "Manager.h"
-#include "platform/screen/ScreenCapture.h"
-#include "platform/screen/testing/XvfbScreen.h"
+#include "support/DialogOnX.h"
 #include "tesselui/Fixtures.h"
 
 using namespace TesselUI;
 using tesseltest::Note;
-using tesseltest::TestDialog;
 
 namespace {
 
-class RealInput : public ::testing::Test {
+class RealInput : public keyloft::testing::DialogOnX {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new keyloft::testing::XvfbScreen(480, 360);
-        if (server_->Display().empty()) return;
-        // Every window of this program goes to the private server.
-        setenv("DISPLAY", server_->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    // Every window of this program goes to the private server.
+    static void SetUpTestSuite() { StartServer(480, 360); }
+    static void TearDownTestSuite() { StopServer(); }
     void SetUp() override {
-        if (!server_ || server_->Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-        capture_ = ::keyloft::platform::OpenX11ScreenCapture(server_->Display().c_str(), false);
-        if (!capture_) GTEST_SKIP() << "cannot read the screen of " << server_->Display();
-        const std::string dir = KEYLOFT_RUNTIME_DIR "/";
-        Manager::SetProgramDir(CString(std::wstring(dir.begin(), dir.end())));
-        ASSERT_NE(dialog_.Create(nullptr, L"TesselClient", platform::WS_POPUP, 0, CRect(40, 30, 360, 270)), nullptr);
-        dialog_.GetPaintManager().SetPaintPause(0);
+        CreateDialog(CRect(40, 30, 360, 270));
+        if (IsSkipped() || HasFatalFailure()) return;
         dialog_.ShowWindow(platform::SW_SHOWNORMAL);
     }
 
-    // Runs xdotool against the private server.
-    void Pointer(const std::string& actions) {
-        const char* tool = std::getenv("KEYLOFT_XDOTOOL");
-        const std::string command =
-            "DISPLAY=" + server_->Display() + " " + (tool ? tool : "xdotool") + " " + actions + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    // A pointer move to a client point of the dialog, then a short pause.
-    std::string At(int x, int y) {
-        POINT p{x, y};
-        dialog_.ClientToScreen(&p);
-        return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.05 ";
-    }
-    // The server's pixel (0xRRGGBB) at a client point.
-    std::uint32_t ScreenPixel(int x, int y) {
-        POINT p{x, y};
-        dialog_.ClientToScreen(&p);
-        std::uint32_t probe = 0;
-        capture_->Capture(1, 1, &probe);
-        const int w = capture_->ScreenWidth(), h = capture_->ScreenHeight();
-        if (w <= 0 || h <= 0 || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return 0xDEADBEEF;
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
-        if (!capture_->Capture(w, h, pixels.data())) return 0xDEADBEEF;
-        return pixels[static_cast<size_t>(p.y) * w + p.x] & 0xFFFFFF;
-    }
     // Pumps until the server shows a pixel that satisfies `ok` at the client point.
     template <typename Pred>
     std::uint32_t WaitForPixel(int x, int y, Pred ok) {
@@ -105,13 +63,7 @@ protected:
             if (std::abs(v) > tolerance) return false;
         return true;
     }
-
-    static keyloft::testing::XvfbScreen* server_;
-    std::unique_ptr<::keyloft::platform::ScreenCapture> capture_;
-    TestDialog dialog_;
 };
-
-keyloft::testing::XvfbScreen* RealInput::server_ = nullptr;
 
 }  // namespace
 
@@ -130,7 +82,7 @@ TEST_F(RealInput, SliderDraggedByThePointer) {
     ASSERT_TRUE(thumb(WaitForPixel(38, y, thumb))) << "the thumb shows at the left end";
     ASSERT_FALSE(thumb(ScreenPixel(endX, y))) << "and not at the right end";
 
-    Pointer(At(38, y) + "mousedown 1 sleep 0.05 " + At(100, y) + At(170, y) + At(250, y) + "mouseup 1");
+    Input(At(38, y) + "mousedown 1 sleep 0.05 " + At(100, y) + At(170, y) + At(250, y) + "mouseup 1");
     ASSERT_TRUE(WaitForNote(41, kNotifyClick));
     const auto notes = NotesFrom(41);
     ASSERT_GE(notes.size(), 2u);
@@ -154,14 +106,14 @@ TEST_F(RealInput, ColourWheelClickedAndDragged) {
     ASSERT_TRUE(wheel->SetImage(L"img_circlepalette.png", 1));
     wheel->UpdateControl(TRUE, FALSE);
 
-    Pointer(At(125, 85) + "click 1");
+    Input(At(125, 85) + "click 1");
     ASSERT_TRUE(WaitForNote(700, kNotifyColour));
     const COLORREF first = static_cast<COLORREF>(NotesFrom(700).back().l);
     std::uint32_t shown = WaitForPixel(125, 85, [&](std::uint32_t p) { return Near(p, first, 3); });
     EXPECT_TRUE(Near(shown, first, 3)) << std::hex << shown << " vs " << first;
 
     // A moment later (not a double-click), drag the thumb down and to the left.
-    Pointer("sleep 0.6 " + At(125, 85) + "mousedown 1 sleep 0.05 " + At(115, 100) + At(100, 120) + "mouseup 1");
+    Input("sleep 0.6 " + At(125, 85) + "mousedown 1 sleep 0.05 " + At(115, 100) + At(100, 120) + "mouseup 1");
     ASSERT_TRUE(tesseltest::PumpUntil([&] { return wheel->GetThumbRect() == CRect(95, 115, 105, 125); }, 4000))
         << "thumb at " << wheel->GetThumbRect().left << "," << wheel->GetThumbRect().top;
     tesseltest::PumpFor(100);
@@ -185,7 +137,7 @@ TEST_F(RealInput, TabChosenByThePointer) {
     EXPECT_EQ(WaitForPixel(150, 150, [&](std::uint32_t p) { return Near(p, colours[0], 0); }), 0xC80000u);
 
     const CPoint third = tabs->GetItemInfo(2)->rect.CenterPoint();
-    Pointer(At(third.x, third.y) + "click 1");
+    Input(At(third.x, third.y) + "click 1");
     ASSERT_TRUE(WaitForNote(90, kNotifyClick));
     EXPECT_EQ(NotesFrom(90).back(), (Note{90, kNotifyClick, 2, 0}));
     EXPECT_EQ(tabs->GetSelectItem(), 2);

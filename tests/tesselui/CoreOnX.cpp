@@ -11,14 +11,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "Fixtures.h"
 #include "Manager.h"
-#include "platform/screen/ScreenCapture.h"
-#include "platform/screen/testing/XvfbScreen.h"
 #include "platform/window/Window.h"
+#include "support/PrivateX.h"
 
 using namespace TesselUI;
 using namespace tesseltest;
@@ -26,13 +25,11 @@ using namespace platform;
 
 namespace {
 
-class CoreOnX : public ::testing::Test {
+class CoreOnX : public keyloft::testing::PrivateXTest {
 protected:
     static void SetUpTestSuite() {
-        server_ = new keyloft::testing::XvfbScreen(800, 600);
-        if (server_->Display().empty()) return;
-        setenv("DISPLAY", server_->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        StartServer(800, 600);
+        if (Display().empty()) return;
         // Activation is the window manager's business on X11.
         if (const char* wm = std::getenv("KEYLOFT_OPENBOX"); wm && *wm) {
             wmPid_ = fork();
@@ -48,42 +45,18 @@ protected:
             kill(wmPid_, SIGTERM);
             waitpid(wmPid_, nullptr, 0);
         }
-        delete server_;
-        server_ = nullptr;
+        StopServer();
     }
     void SetUp() override {
-        if (!server_ || server_->Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+        if (Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
         if (wmPid_ <= 0) GTEST_SKIP() << "no window manager (set KEYLOFT_OPENBOX to openbox)";
-        capture_ = ::keyloft::platform::OpenX11ScreenCapture(server_->Display().c_str(), false);
-        if (!capture_) GTEST_SKIP() << "cannot read the screen of " << server_->Display();
+        PrivateXTest::SetUp();
     }
 
-    void Input(const std::string& actions) {
-        const char* tool = std::getenv("KEYLOFT_XDOTOOL");
-        const std::string command =
-            "DISPLAY=" + server_->Display() + " " + (tool ? tool : "xdotool") + " " + actions + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    static std::string At(MWindow& w, int x, int y) {
-        POINT p{x, y};
-        w.ClientToScreen(&p);
-        return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.1 ";
-    }
+    static std::string At(MWindow& w, int x, int y) { return keyloft::testing::PointerTo(w.GetSafeHwnd(), x, y, "0.1"); }
     // What the server shows (0xRRGGBB) in a client rectangle of a window.
     std::vector<std::uint32_t> Screen(HWND hwnd, CRect r) {
-        POINT o{r.left, r.top};
-        ClientToScreen(hwnd, &o);
-        std::uint32_t probe = 0;
-        capture_->Capture(1, 1, &probe);
-        const int w = capture_->ScreenWidth(), h = capture_->ScreenHeight();
-        std::vector<std::uint32_t> all(static_cast<size_t>(w) * h);
-        std::vector<std::uint32_t> out;
-        if (!capture_->Capture(w, h, all.data())) return out;
-        for (int y = o.y; y < o.y + r.Height(); ++y)
-            for (int x = o.x; x < o.x + r.Width(); ++x)
-                out.push_back(x >= 0 && y >= 0 && x < w && y < h ? all[static_cast<size_t>(y) * w + x] & 0xFFFFFF
-                                                                  : 0x1000000u);
-        return out;
+        return PrivateXTest::Screen().ClientArea(hwnd, r.left, r.top, r.Width(), r.Height());
     }
     static int CountOf(const std::vector<std::uint32_t>& px, bool (*pred)(std::uint32_t)) {
         int n = 0;
@@ -102,12 +75,9 @@ protected:
         return n;
     }
 
-    static keyloft::testing::XvfbScreen* server_;
     static pid_t wmPid_;
-    std::unique_ptr<::keyloft::platform::ScreenCapture> capture_;
 };
 
-keyloft::testing::XvfbScreen* CoreOnX::server_ = nullptr;
 pid_t CoreOnX::wmPid_ = -1;
 
 bool IsRed(std::uint32_t p) { return p == 0xC80000u; }

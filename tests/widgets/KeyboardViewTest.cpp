@@ -10,6 +10,7 @@
 #include "config/AppPaths.h"
 #include "config/DeviceDescription.h"
 #include "platform/draw/Graphics.h"
+#include "widgets/ViewHost.h"
 
 namespace widgets_test {
 namespace {
@@ -17,35 +18,6 @@ namespace {
 namespace D = platform::draw;
 
 constexpr UINT kViewId = 68;
-
-// Fills the key-assignment view the way the main window does when a model's layout loads.
-class ViewHost : public keyloft::DeviceDescriptionHost {
-public:
-    explicit ViewHost(KeyboardCtrl* view) : view_(view) {}
-    void AddDevice(const std::wstring&, int) override {}
-    void OpenModelStore(const std::wstring&) override {}
-    void SetMacroEventLimit(int) override {}
-    void SetTabVisible(int, bool) override {}
-    void SetControlVisible(int, bool) override {}
-    void SetSliderMaximum(int, int) override {}
-    void ClearKeyboardView(int id) override {
-        if (id == static_cast<int>(kViewId)) view_->ClearItem();
-    }
-    void SetKeyboardPicture(int id, const keyloft::KeyRect& p, const std::wstring& image, int w, int h) override {
-        if (id != static_cast<int>(kViewId)) return;
-        view_->SetRect(CRect(p.left, p.top, p.right, p.bottom));
-        view_->SetKeyboardImage(image);
-        view_->SetWidthAndHeight(w, h);
-    }
-    void AddKeyItem(int id, const keyloft::LayoutKey& k) override {
-        if (id != static_cast<int>(kViewId)) return;
-        view_->AddKeyItem(k.name.c_str(), k.description.c_str(), static_cast<DWORD>(k.code),
-                          CRect(k.rect.left, k.rect.top, k.rect.right, k.rect.bottom), L"");
-    }
-
-private:
-    KeyboardCtrl* view_;
-};
 
 // Colours of the generated picture: the rim of every key cap and the case around them.
 constexpr std::uint32_t kCapRim = 0x33415C;
@@ -57,7 +29,7 @@ protected:
     KeyboardCtrl* LoadK1() {
         Open(1280, 720);
         view = Add(new KeyboardCtrl(&dialog, kViewId, CRect(0, 0, 10, 10)));
-        ViewHost host(view);
+        ViewHost host(view, kViewId);
         keyloft::SetProgramDirectory(KEYLOFT_RUNTIME_DIR);
         const bool loaded = description.Load(host, [](const keyloft::ModeEntry&) {});
         keyloft::SetProgramDirectory("");

@@ -4,107 +4,41 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "CEditWindow.h"
 #include "CRecordList.h"
 #include "KeyboardCtrl.h"
-#include "Manager.h"
 #include "config/AppPaths.h"
 #include "config/DeviceDescription.h"
-#include "platform/screen/ScreenCapture.h"
-#include "platform/draw/Image.h"
-#include "platform/screen/testing/XvfbScreen.h"
+#include "widgets/ViewHost.h"
+#include "support/DialogOnX.h"
 #include "tesselui/Fixtures.h"
 
 using namespace TesselUI;
 using tesseltest::Note;
-using tesseltest::TestDialog;
 
 namespace {
 
 constexpr UINT kViewId = 68;
 
-// Puts the K1 layout on the view, as the main window does.
-class ViewHost : public keyloft::DeviceDescriptionHost {
-public:
-    explicit ViewHost(KeyboardCtrl* view) : view_(view) {}
-    void AddDevice(const std::wstring&, int) override {}
-    void OpenModelStore(const std::wstring&) override {}
-    void SetMacroEventLimit(int) override {}
-    void SetTabVisible(int, bool) override {}
-    void SetControlVisible(int, bool) override {}
-    void SetSliderMaximum(int, int) override {}
-    void ClearKeyboardView(int id) override {
-        if (id == static_cast<int>(kViewId)) view_->ClearItem();
-    }
-    void SetKeyboardPicture(int id, const keyloft::KeyRect&, const std::wstring& image, int w, int h) override {
-        if (id != static_cast<int>(kViewId)) return;
-        view_->SetRect(CRect(10, 10, 10 + w, 10 + h));
-        view_->SetKeyboardImage(image);
-        view_->SetWidthAndHeight(w, h);
-    }
-    void AddKeyItem(int id, const keyloft::LayoutKey& k) override {
-        if (id != static_cast<int>(kViewId)) return;
-        view_->AddKeyItem(k.name.c_str(), k.description.c_str(), static_cast<DWORD>(k.code),
-                          CRect(k.rect.left, k.rect.top, k.rect.right, k.rect.bottom), L"");
-    }
-
-private:
-    KeyboardCtrl* view_;
-};
-
-class WidgetsOnX : public ::testing::Test {
+class WidgetsOnX : public keyloft::testing::DialogOnX {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new keyloft::testing::XvfbScreen(1024, 400);
-        if (server_->Display().empty()) return;
-        setenv("DISPLAY", server_->Display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
+    static void SetUpTestSuite() { StartServer(1024, 400); }
+    static void TearDownTestSuite() { StopServer(); }
     void SetUp() override {
-        if (!server_ || server_->Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-        capture_ = ::keyloft::platform::OpenX11ScreenCapture(server_->Display().c_str(), false);
-        if (!capture_) GTEST_SKIP() << "cannot read the screen of " << server_->Display();
-        const std::string dir = KEYLOFT_RUNTIME_DIR "/";
-        Manager::SetProgramDir(CString(std::wstring(dir.begin(), dir.end())));
-        ASSERT_NE(dialog_.Create(nullptr, L"TesselClient", platform::WS_POPUP, 0, CRect(20, 20, 960, 310)), nullptr);
-        dialog_.GetPaintManager().SetPaintPause(0);
+        CreateDialog(CRect(20, 20, 960, 310));
+        if (IsSkipped() || HasFatalFailure()) return;
         view_ = new KeyboardCtrl(&dialog_, kViewId, CRect(0, 0, 1, 1));
         dialog_.GetPaintManager().AddControl(view_, 1);
-        ViewHost host(view_);
+        widgets_test::ViewHost host(view_, kViewId, CPoint(10, 10));
         keyloft::SetProgramDirectory(KEYLOFT_RUNTIME_DIR);
         ASSERT_TRUE(description_.Load(host, [](const keyloft::ModeEntry&) {}));
         keyloft::SetProgramDirectory("");
         dialog_.ShowWindow(platform::SW_SHOWNORMAL);
     }
 
-    void Pointer(const std::string& actions) {
-        const char* tool = std::getenv("KEYLOFT_XDOTOOL");
-        const std::string command =
-            "DISPLAY=" + server_->Display() + " " + (tool ? tool : "xdotool") + " " + actions + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    std::string At(CPoint c) {
-        POINT p{c.x, c.y};
-        dialog_.ClientToScreen(&p);
-        return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.05 ";
-    }
-    std::uint32_t ScreenPixel(CPoint c) {
-        POINT p{c.x, c.y};
-        dialog_.ClientToScreen(&p);
-        const int w = capture_->ScreenWidth(), h = capture_->ScreenHeight();
-        if (w <= 0 || h <= 0 || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return 0xDEADBEEF;
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
-        if (!capture_->Capture(w, h, pixels.data())) return 0xDEADBEEF;
-        return pixels[static_cast<size_t>(p.y) * w + p.x] & 0xFFFFFF;
-    }
     // Pumps until the server shows a pixel near `rgb` at the client point; the last pixel seen.
     std::uint32_t WaitForPixel(CPoint c, std::uint32_t rgb) {
         std::uint32_t last = 0;
@@ -130,14 +64,9 @@ protected:
         return CPoint(r.left, (r.top + r.bottom) / 2);
     }
 
-    static keyloft::testing::XvfbScreen* server_;
-    std::unique_ptr<::keyloft::platform::ScreenCapture> capture_;
-    TestDialog dialog_;
     KeyboardCtrl* view_ = nullptr;
     keyloft::DeviceDescription description_;
 };
-
-keyloft::testing::XvfbScreen* WidgetsOnX::server_ = nullptr;
 
 TEST_F(WidgetsOnX, ClickAndDragPaintKeysOnScreen) {
     view_->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
@@ -149,7 +78,7 @@ TEST_F(WidgetsOnX, ClickAndDragPaintKeysOnScreen) {
 
     // A click on Esc paints it and tells the window which key it was.
     const CPoint esc = view_->GetKeyClientRect(*Key(0x29)).CenterPoint();
-    Pointer(At(esc) + "click 1");
+    Input(At(esc) + "click 1");
     EXPECT_TRUE(tesseltest::PumpUntil([&] { return !dialog_.notes.empty(); }, 4000));
     ASSERT_FALSE(dialog_.notes.empty());
     EXPECT_EQ(dialog_.notes.back(), (Note{kViewId, 2, static_cast<WPARAM>(Key(0x29)->index), 0x29}));
@@ -159,7 +88,7 @@ TEST_F(WidgetsOnX, ClickAndDragPaintKeysOnScreen) {
     const CRect f1 = view_->GetKeyClientRect(*Key(0x3A));
     const CRect f3 = view_->GetKeyClientRect(*Key(0x3C));
     const CPoint from(f1.left - 8, f1.top - 4), to(f3.right - 4, f3.bottom + 2);
-    Pointer(At(from) + "mousedown 1 " + At(CPoint(from.x + 30, from.y + 25)) + At(CPoint(from.x + 60, to.y)) +
+    Input(At(from) + "mousedown 1 " + At(CPoint(from.x + 30, from.y + 25)) + At(CPoint(from.x + 60, to.y)) +
             At(to) + "mouseup 1");
     EXPECT_TRUE(tesseltest::PumpUntil([&] { return view_->GetCheckItemCount() == 3 && !view_->IsBandRunning(); }, 4000));
     for (DWORD key : {0x3Au, 0x3Bu, 0x3Cu}) {
@@ -178,21 +107,16 @@ TEST_F(WidgetsOnX, DelayTypedIntoTheRecordList) {
     tesseltest::PumpFor(100);
     // A click on the second row's delay opens the editor; typing replaces the delay.
     const CPoint delay(20 + 360, 20 + 41 + 20);
-    Pointer(At(delay) + "click 1");
+    Input(At(delay) + "click 1");
     ASSERT_TRUE(tesseltest::PumpUntil([&] { return list->GetEditor() && list->GetEditor()->IsShown(); }, 4000));
-    Pointer("key ctrl+a type 4x5");
+    Input("key ctrl+a type 4x5");
     ASSERT_TRUE(tesseltest::PumpUntil([&] { return list->GetEditor()->GetEditText() == CString(L"45"); }, 4000))
         << "the letter is refused";
     // For review: the editor open over the row, as the server shows it.
     tesseltest::PumpFor(100);
-    const int w = capture_->ScreenWidth(), h = capture_->ScreenHeight();
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
-    ASSERT_TRUE(capture_->Capture(w, h, pixels.data()));
-    for (auto& p : pixels) p |= 0xFF000000u;
-    auto shot = platform::draw::Image::FromArgb(w, h, pixels.data());
-    ASSERT_TRUE(shot);
-    EXPECT_TRUE(shot->SavePng(L"widgets-record-edit-x11.png"));
-    Pointer("key Return");
+    ASSERT_TRUE(Screen().Grab());
+    EXPECT_TRUE(Screen().SavePng(L"widgets-record-edit-x11.png"));
+    Input("key Return");
     ASSERT_TRUE(tesseltest::PumpUntil([&] { return !list->GetEditor()->IsShown(); }, 4000));
     EXPECT_EQ(list->GetRecordItems()[1]->delay, 45);
     ASSERT_FALSE(dialog_.notes.empty());
