@@ -13,10 +13,10 @@ public:
     static constexpr int kStyleOk = 0;
     static constexpr int kStyleOkCancel = 4;
     // Control ids.
-    static constexpr platform::UINT kTitleId = 31;
-    static constexpr platform::UINT kMessageId = 32;
-    static constexpr platform::UINT kFirstButtonId = 33;
-    static constexpr platform::UINT kSecondButtonId = 34;
+    static constexpr ::platform::UINT kTitleId = 31;
+    static constexpr ::platform::UINT kMessageId = 32;
+    static constexpr ::platform::UINT kFirstButtonId = 33;
+    static constexpr ::platform::UINT kSecondButtonId = 34;
     static constexpr int kWidth = 380;
     static constexpr int kHeight = 200;
 
@@ -27,11 +27,11 @@ public:
     int GetButtonStyle() const { return buttonStyle_; }
 
     // The window "MessageBox" owned by `owner` at `rect`; null on failure.
-    platform::HWND CreateBox(platform::HWND owner, TesselUI::CRect rect);
+    ::platform::HWND CreateBox(::platform::HWND owner, TesselUI::CRect rect);
 
     void InitUI(TesselUI::CRect client) override;
-    platform::LRESULT OnMessage(platform::UINT id, platform::UINT code, platform::WPARAM w, platform::LPARAM l) override;
-    platform::BOOL OnInitDialog() override;
+    ::platform::LRESULT OnMessage(::platform::UINT id, ::platform::UINT code, ::platform::WPARAM w, ::platform::LPARAM l) override;
+    ::platform::BOOL OnInitDialog() override;
 
 private:
     TesselUI::CString title_;
@@ -42,6 +42,6 @@ private:
 // Shows a message box over `owner` and waits for it. Answers 1 for the first
 // button, 2 for the second button or a box closed by ClosePopups (a refusal), 0
 // when its window ended any other way.
-int ShowMessageBox(const wchar_t* message, platform::HWND owner, const wchar_t* title, int buttonStyle);
+int ShowMessageBox(const wchar_t* message, ::platform::HWND owner, const wchar_t* title, int buttonStyle);
 
 }  // namespace keyloft

@@ -11,14 +11,14 @@ namespace keyloft {
 
 class WaitDlg : public TesselUI::MDialog {
 public:
-    static constexpr platform::UINT kAnimationId = 30;
+    static constexpr ::platform::UINT kAnimationId = 30;
     static constexpr int kSize = 102;
 
     // Shows the dialog centred over `owner`'s window rectangle and runs it modally.
     // Answers the modal result: 1 when ended with DoOK, -1 when the window could not
     // be made. When DoOK came before the window existed the dialog still opens and
     // ends at once, so a task that finishes early cannot leave it up for good.
-    int ShowOver(platform::HWND owner);
+    int ShowOver(::platform::HWND owner);
 
     // Ends the dialog with result 1. Any thread: it only posts to the window, and a
     // call made before the window exists is remembered for ShowOver.
@@ -26,7 +26,7 @@ public:
     bool IsEnded() const { return ended_.load(); }
 
     void InitUI(TesselUI::CRect client) override;
-    platform::BOOL OnInitDialog() override;
+    ::platform::BOOL OnInitDialog() override;
 
 private:
     std::atomic<bool> ended_{false};

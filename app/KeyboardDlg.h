@@ -1,0 +1,209 @@
+// KeyboardDlg: the program's main window and its controller.
+//
+// The window (an MDialog, 1280 x 720, borderless) carries the frame and the six
+// pages that hang on the main tab control; the controller part owns the device
+// state (ControllerModel), the device task queue, the worker thread (CThreadBasic
+// running the worker pass over EngineTasks), the device list and layout
+// (DeviceDescription), and the profile operations (ProfileController). Device
+// notifications, messages from other processes and the controls' notifications
+// all end here and are routed by control id.
+//
+// Ownership: the controls belong to the window's lists (the toolkit frees them);
+// `controls_` only finds them by id. The controller owns its engines, which use
+// the process-wide HID device manager and profile store.
+//
+// Threads: everything runs on the window's thread except the worker pass. What
+// the worker asks of the window (disable/enable, end the wait dialog, the mode
+// detection's changes, the page refreshes) is carried over to the window's thread
+// and waited for; nothing is held while that runs. The worker is stopped before
+// the controller's members go.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MDialog.h"
+#include "MPanel.h"
+#include "app/CThreadBasic.h"
+#include "app/ControllerModel.h"
+#include "app/DeviceDiscovery.h"
+#include "app/DeviceTaskQueue.h"
+#include "config/DeviceDescription.h"
+
+namespace keyloft {
+
+class EngineTasks;
+class HidDeviceManager;
+class LightingSender;
+class ProfileController;
+class ProfileStore;
+class WaitDlg;
+
+using TesselUI::BOOL;
+using TesselUI::LPARAM;
+using TesselUI::LRESULT;
+using TesselUI::UINT;
+using TesselUI::WPARAM;
+
+// Window messages of the main window besides the system's (numbers are a contract
+// with other processes and the tray, so they are kept as they are).
+inline constexpr UINT kMsgKeySoftwareFunction = 0x444;
+inline constexpr UINT kMsgKeyboardHook = 0x676;
+inline constexpr UINT kMsgTrayCallback = 0x69A;
+inline constexpr UINT kMsgQuit = 0x69B;
+inline constexpr WPARAM kQuitCode = 610;
+inline constexpr UINT kMsgKeyMenuChoice = 0x721;
+inline constexpr UINT kMsgProfileCommand = 0x722;
+inline constexpr UINT kMsgMacroMenuChoice = 0x723;
+inline constexpr UINT kMsgReloadTexts = 0x7E6;
+
+// Main tab item ids (the settings item is 5: no item has id 4).
+enum MainTabItem : int { kTabHome = 0, kTabKeys = 1, kTabMacros = 2, kTabLighting = 3, kTabSettings = 5 };
+
+class KeyboardDlg : public TesselUI::MDialog, public CThreadBasic {
+public:
+    KeyboardDlg();
+    ~KeyboardDlg() override;
+
+    // --- MDialog -------------------------------------------------------------
+    LRESULT OnWindowMessage(UINT msg, WPARAM w, LPARAM l) override;
+    BOOL OnInitDialog() override;
+    void InitUI(TesselUI::CRect client) override;
+    void UISize(TesselUI::CRect client) override;
+    LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override;
+    LRESULT OnLButtonDown(UINT flags, TesselUI::CPoint point) override;
+    void OnTimer(UINT) override {}
+
+    // Stops the worker (at most 1000 ms) and removes the tray icon.
+    virtual void StopWorker();
+
+    // --- Pages -----------------------------------------------------------------
+    void ApplyLanguageTexts();
+    void OnTabChanged(int position);
+
+    // The control with this id, or null.
+    TesselUI::MControl* Control(int id) const;
+    template <typename T>
+    T* Get(int id) const { return dynamic_cast<T*>(Control(id)); }
+
+    // --- Controller state (UI thread) ------------------------------------------
+    ControllerModel& Model() { return model_; }
+    DeviceTaskQueue& Queue() { return queue_; }
+    const DeviceDescription& Description() const { return description_; }
+    ProfileController* Profiles() { return profiles_.get(); }
+    bool KeyboardPresent() const { return model_.worker.keyboardPresent.load(); }
+    int CurrentPage() const { return model_.worker.currentPage.load(); }
+
+    // Appends a device task and shows a fresh wait dialog for it.
+    void QueueTaskWithWait(int code);
+
+    // The skinned dialogs of the shell, supplied from outside the window so that
+    // they can be swapped for tests: a message box of two language texts (answers
+    // 0, 1 or 2; 2 = declined) and the wait dialog (show a new one, end the shown
+    // one). Without a message box every question counts as declined.
+    struct Dialogs {
+        std::function<int(int titleText, int messageText, int style)> messageBox;
+        std::function<void()> showWait;
+        std::function<void()> endWait;
+        std::function<void()> closePopups;
+    };
+    void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+    // Notifications whose feature work belongs to later pages (key functions,
+    // macros, lighting, exchange files, updates, tray): recorded here so nothing
+    // is dropped silently. Tests read it.
+    struct Unhandled {
+        UINT id;
+        UINT code;
+    };
+    const std::vector<Unhandled>& Deferred() const { return deferred_; }
+    // Window messages kept for later work the same way (message, wParam; for the
+    // profile command 0x722 the command).
+    const std::vector<Unhandled>& DeferredMessages() const { return deferredMessages_; }
+
+private:
+    class WindowSide;
+    class Hooks;
+    class Discovery;
+    class ProfileSide;
+    class DescriptionHost;
+
+    // Worker (CThreadBasic).
+    void ThreadBody() override;
+    void WaitBetweenPasses(int intervalMs) override;
+    void WakeWorker() override;
+
+    // Building, per page.
+    void BuildFrame();
+    void BuildHome();
+    void BuildKeysPage();
+    void BuildMacroPage();
+    void BuildLightingPage(int base, bool lightBox);
+    void BuildSettingsPage();
+    void PlaceKeysPage(int w, int h);
+    void PlaceMacroPage(int w, int h);
+    void PlaceLightingPage(int base, int w, int h);
+    void PlaceSettingsPage(int w, int h);
+    void ApplyLightingTexts(int base);
+    TesselUI::MControl* Make(TesselUI::MPanel* page, const wchar_t* className, int id, const wchar_t* title = L"");
+    TesselUI::MControl* MakeArea(TesselUI::MPanel* page, const wchar_t* className, int id);
+    void Place(int id, TesselUI::CRect rect);
+
+    // Routing.
+    void RouteDeferred(UINT id, UINT code);
+    void RouteDeferredMessage(UINT msg, WPARAM w, LPARAM l);
+    void UpdateCloseTooltip();
+    void ResetWindowSettings();
+    void ShowLayer(int layer);
+    std::string AutostartPath() const;
+    bool AutostartEnabled() const;
+    // Where later feature work shows the store's data on the pages.
+    void ShowKeyAssignments();
+    void ShowLightingSettings();
+    void RefillLightModes(bool lightBox);
+    void SelectLightMode();
+    void RefreshMacroPage();
+    void OnDeviceChosen();
+    void OnLanguageChosen();
+    void OnRestoreDefaults();
+    void OnProfileCommand(LPARAM command);
+    void OnDeviceChange(bool arrival, const std::string& interfaceName);
+    void ShowLayerButtons(int layer);
+    void RescanAndDetect(int code);
+
+    // Runs `fn` on the window's thread and waits (at once when already there).
+    void OnWindowThread(const std::function<void()>& fn);
+
+    std::map<int, TesselUI::MControl*> controls_;
+    ControllerModel model_;
+    DeviceTaskQueue queue_;
+    std::vector<ModeSlot> modes_;
+    DeviceDescription description_;
+    DiscoveryState discovery_;
+    HidDeviceManager& hid_;
+    ProfileStore& store_;
+    std::unique_ptr<WindowSide> windowSide_;
+    std::unique_ptr<Hooks> hooks_;
+    std::unique_ptr<Discovery> discoveryView_;
+    std::unique_ptr<ProfileSide> profileSide_;
+    std::unique_ptr<DescriptionHost> descriptionHost_;
+    std::unique_ptr<LightingSender> lighting_;
+    std::unique_ptr<EngineTasks> engine_;
+    std::unique_ptr<ProfileController> profiles_;
+    struct Notifier;  // the device-change watcher
+    std::unique_ptr<Notifier> notifier_;
+    Dialogs dialogs_;
+    std::vector<Unhandled> deferred_;
+    std::vector<Unhandled> deferredMessages_;
+    std::wstring modelName_;
+    int closeBehaviour_ = 0;   // exit_mode: 2 hides to the tray, else asks / quits
+    int macroEventLimit_ = 0;
+    WaitDlg* wait_ = nullptr;  // the wait dialog shown, window thread only
+    bool built_ = false;
+    bool workerStopped_ = false;
+};
+
+}  // namespace keyloft

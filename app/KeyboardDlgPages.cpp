@@ -1,0 +1,843 @@
+// The main window's frame and pages: what is made (InitUI), where it goes
+// (UISize), the language texts (ApplyLanguageTexts) and the page switch.
+//
+// Controls are made with empty rectangles and placed only by the layout pass, so
+// a control the pass leaves out is never drawn and never takes the mouse.
+#include <cstdio>
+
+#include "BatteryCtrl.h"
+#include "CCheckButton.h"
+#include "CColorButton.h"
+#include "CDeviceCtrl.h"
+#include "CImageButton.h"
+#include "CRecordList.h"
+#include "CirclePalette.h"
+#include "DListBox.h"
+#include "KeyFuncControl.h"
+#include "KeyLayerButton.h"
+#include "KeyboardCtrl.h"
+#include "MButton.h"
+#include "MComboBox.h"
+#include "MEdit.h"
+#include "MPicture.h"
+#include "MSlider.h"
+#include "MTabCtrl.h"
+#include "MText.h"
+#include "UpgradeButton.h"
+#include "app/KeyboardDlg.h"
+#include "app/ProfileController.h"
+#include "config/LanguageText.h"
+
+namespace keyloft {
+
+using namespace TesselUI;
+
+namespace {
+
+constexpr COLORREF kPanelColour = 0x251305;
+constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kGrey = 0xFF969696;
+constexpr Gdiplus::ARGB kMacroText = 0xFFE6E6E6;
+constexpr UINT kCentre = 1;
+constexpr UINT kVCentre = 4;
+
+CString Text(int number) { return CString(GetLanguageText(kDialogSection, number)); }
+
+// "<text> 1", "<text> 2", ... as the custom light set names are formed.
+CString Numbered(int number, int n) {
+    return CString(GetLanguageText(kDialogSection, number) + L" " + std::to_wstring(n));
+}
+
+// The picker's descriptions: item data and text number.
+constexpr int kPickerDescriptions[][2] = {
+    {249, 252}, {242, 270}, {240, 271}, {232, 272}, {238, 230}, {236, 231}, {237, 232}, {239, 233}, {234, 234},
+    {233, 235}, {235, 236}, {241, 273}, {246, 274}, {245, 275}, {243, 276}, {244, 277}, {248, 278}, {247, 279}};
+
+// Lighting page colour rows (COLORREF).
+constexpr COLORREF kPresetColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr COLORREF kShortcutColours[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
+                                         0xFF00FF, 0xFFFF00, 0xFFFFFF, 0x000000};
+// Music effect box 132 and music mode box 136 (texts and item data, by position).
+constexpr int kMusicEffects[][2] = {{120, 102}, {121, 110}, {122, 106}, {123, 107}, {124, 109}, {125, 108}};
+constexpr int kMusicModes[][2] = {{117, 0}, {111, 1}, {112, 2},  {113, 3},  {114, 4},  {118, 7},
+                                  {115, 5}, {106, 9}, {107, 13}, {108, 14}, {109, 17}, {110, 19}};
+
+void SetPanelColour(MControl* c) {
+    if (auto* a = dynamic_cast<CArea*>(c)) a->SetTransparent(50, 50, kPanelColour);
+}
+
+void SetLabel(MControl* c, Gdiplus::ARGB colour, int size = 0, int style = 0, UINT align = 0) {
+    auto* f = dynamic_cast<MControlFont*>(c);
+    if (!f) return;
+    f->SetTextColor(Gdiplus::Color(colour));
+    if (size > 0) f->SetFontWidth(size);
+    if (style) f->SetFontStyle(style);
+    if (align) f->SetAlignment(align, kVCentre);
+    else f->SetVAlignment(kVCentre);
+}
+
+void SetTitleOf(MControl* c, const CString& text) {
+    if (auto* f = dynamic_cast<MControlFont*>(c)) f->SetTitle(text.c_str());
+}
+
+}  // namespace
+
+MControl* KeyboardDlg::Make(MPanel* page, const wchar_t* className, int id, const wchar_t* title) {
+    MControl* c = page ? page->CreateControl(className, static_cast<UINT>(id), CRect(), title, 1, 1)
+                       : CreateControl(className, static_cast<UINT>(id), CRect(), title, 1, 1);
+    if (c) controls_[id] = c;
+    return c;
+}
+
+MControl* KeyboardDlg::MakeArea(MPanel* page, const wchar_t* className, int id) {
+    MControl* c = page ? page->CreateArea(className, static_cast<UINT>(id), CRect(), L"", 1, 1)
+                       : CreateArea(className, static_cast<UINT>(id), CRect(), L"", 1, 1);
+    if (c) controls_[id] = c;
+    return c;
+}
+
+MControl* KeyboardDlg::Control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+void KeyboardDlg::Place(int id, CRect rect) {
+    if (MControl* c = Control(id)) c->SetRect(rect);
+}
+
+// --- Building ------------------------------------------------------------------
+
+void KeyboardDlg::InitUI(CRect) {
+    BuildFrame();
+    BuildHome();
+    BuildKeysPage();
+    BuildMacroPage();
+    BuildLightingPage(0, false);
+    BuildLightingPage(79, true);
+    BuildSettingsPage();
+    built_ = true;
+}
+
+void KeyboardDlg::BuildFrame() {
+    if (auto* p = dynamic_cast<MPicture*>(MakeArea(nullptr, L"MPicture", 30))) p->SetImage(L"main_bkg.png", 1);
+    for (int id : {31, 33, 32, 34})
+        if (auto* a = dynamic_cast<CArea*>(MakeArea(nullptr, L"CArea", id))) a->SetTransparent(50, 50, 255);
+    SetPanelColour(MakeArea(nullptr, L"CArea", 35));
+    if (auto* p = dynamic_cast<MPicture*>(MakeArea(nullptr, L"MPicture", 36))) p->SetImage(L"pic_caption.png", 1);
+    if (auto* p = dynamic_cast<MPicture*>(MakeArea(nullptr, L"MPicture", 37))) p->SetImage(L"logo/logo.png", 1);
+    SetLabel(MakeArea(nullptr, L"MText", 38), 0xFFFF0000, 15, 1, kCentre);
+    SetTitleOf(Control(38), L"Orvane KX-200 3 Modes Membrane Keyboard");
+    SetLabel(MakeArea(nullptr, L"MText", 39), kWhite, 22);
+    if (auto* p = dynamic_cast<MPicture*>(MakeArea(nullptr, L"MPicture", 40))) p->SetImage(L"logo/logo.png", 1);
+    if (auto* b = dynamic_cast<BatteryCtrl*>(MakeArea(nullptr, L"BatteryCtrl", 46))) {
+        b->SetImage(L"icon/icon_battery_bkg.png", 1);
+        b->SetBatteryIcon(L"icon/icon_batteryvalue.png", L"icon/icon_charge.png");
+    }
+    if (auto* p = dynamic_cast<MPicture*>(MakeArea(nullptr, L"MPicture", 47))) p->SetImage(L"icon/mode_usb.png", 1);
+
+    const struct {
+        int id;
+        const wchar_t* image;
+    } buttons[] = {{41, L"main_sysbtn_close.png"}, {42, L"main_sysbtn_min.png"}, {44, L"main_sysbtn_website.png"}};
+    for (const auto& b : buttons)
+        if (auto* c = dynamic_cast<MControlFont*>(Make(nullptr, L"CImageButton", b.id))) c->SetImage(b.image, 4);
+
+    for (int id = 50; id <= 55; ++id) {
+        MControl* page = Make(nullptr, L"MTabLayout", id);
+        if (page && id != 50) page->SetVisible(FALSE);
+    }
+    // The tab strip and its background show once a keyboard is chosen or found.
+    if (MControl* strip = MakeArea(nullptr, L"CArea", 48)) {
+        SetPanelColour(strip);
+        strip->SetVisible(FALSE);
+    }
+    auto* tabs = dynamic_cast<MTabCtrl*>(Make(nullptr, L"MTabCtrl", 49));
+    if (tabs) {
+        tabs->SetTextColor(Gdiplus::Color(0xFFADADAD));
+        tabs->SetTabType(TAB_TYPE_VERTICAL);
+        tabs->SetTabCtrlWidth(80);
+        tabs->SetTabCtrlHeight(80);
+        tabs->SetLeftRightPading(0, 80);
+        tabs->SetTopBottomPading(0, 400);
+        tabs->SetItemWidth(80, 80, 1);
+        tabs->SetItemHeight(80, 80, 1);
+        const struct {
+            int item, text;
+            const wchar_t* icon;
+            int page;
+        } items[] = {{kTabHome, 50, L"icon/tab_home.png", 50},
+                     {kTabKeys, 51, L"icon/tab_customkey.png", 51},
+                     {kTabMacros, 52, L"icon/tab_macro.png", 54},
+                     {kTabLighting, 53, L"icon/tab_light.png", 52},
+                     {kTabSettings, 56, L"icon/tab_config.png", 55}};
+        for (const auto& it : items)
+            tabs->InsertItem(static_cast<UINT>(it.item), Text(it.text).c_str(), it.icon, Control(it.page), 4, 0);
+        tabs->SetSelectItem(0);
+        tabs->SetVisible(FALSE);
+    }
+    UpdateCloseTooltip();
+}
+
+void KeyboardDlg::UpdateCloseTooltip() {
+    if (MControl* c = Control(41)) c->SetTooltip(Text(closeBehaviour_ == 2 ? 172 : 171).c_str());
+    if (MControl* c = Control(42)) c->SetTooltip(Text(2).c_str());
+    if (MControl* c = Control(44)) c->SetTooltip(Text(5).c_str());
+}
+
+void KeyboardDlg::BuildHome() {
+    auto* home = Get<MPanel>(50);
+    SetLabel(Make(home, L"MText", 56, Text(60).c_str()), kWhite, 20, 1, kCentre);
+    if (auto* d = dynamic_cast<CDeviceCtrl*>(Make(home, L"CDeviceCtrl", 57))) {
+        d->SetImage(L"img_device_state.png", 2);
+        SetLabel(d, kWhite, 12, 1);
+    }
+    SetLabel(Make(home, L"MText", 59), kGrey);
+    SetLabel(Make(home, L"MText", 58), kGrey, 0, 0, kCentre);
+}
+
+void KeyboardDlg::BuildKeysPage() {
+    auto* page = Get<MPanel>(51);
+    SetPanelColour(MakeArea(page, L"CArea", 60));
+    const struct {
+        int id;
+        const wchar_t* image;
+        int tip;
+    } buttons[] = {{61, L"imgbtn_add.png", 28},
+                   {62, L"imgbtn_del.png", 30},
+                   {63, L"imgbtn_edit.png", 29},
+                   {64, L"imgbtn_import.png", 26},
+                   {65, L"imgbtn_export.png", 27}};
+    for (const auto& b : buttons) {
+        if (auto* c = dynamic_cast<MControlFont*>(Make(page, L"CImageButton", b.id))) {
+            c->SetImage(b.image, 4);
+            c->SetTooltip(Text(b.tip).c_str());
+        }
+    }
+    SetPanelColour(MakeArea(page, L"CArea", 66));
+    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", 67))) {
+        list->SetEditImage(L"img_edit.png", 4);
+        list->SetImage(L"icon/icon_circle.png", 2);
+        list->EnableShowEdit(TRUE);
+        list->SetTextColor(Gdiplus::Color(kWhite));
+    }
+    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", 69, Text(296).c_str()))) {
+        b->SetImage(L"img_btn_layer_p.png", 4);
+        b->SetTextColor(Gdiplus::Color(kWhite));
+    }
+    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", 70, Text(297).c_str()))) {
+        b->SetImage(L"img_btn_layer_n.png", 4);
+        b->SetTextColor(Gdiplus::Color(kWhite));
+    }
+    for (int id : {71, 72}) {
+        if (auto* b = dynamic_cast<KeyLayerButton*>(Make(page, L"KeyLayerButton", id, Text(id == 71 ? 298 : 299).c_str()))) {
+            b->SetFont(L"Segoe UI", 16, 4);
+            if (id == 71) b->SetCheck(TRUE);
+        }
+    }
+    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", 68))) {
+        view->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
+        view->EnableKBTips(true);
+    }
+    if (auto* picker = dynamic_cast<KeyFuncControl*>(Make(page, L"KeyFuncControl", 74))) {
+        picker->SetImage(L"img_customkey.png", 4);
+        SetLabel(picker, kWhite, 10);
+        picker->InitItemInfo();
+        for (const auto& d : kPickerDescriptions) picker->SetItemDesc(d[0], Text(d[1]));
+    }
+}
+
+void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
+    auto* page = Get<MPanel>(lightBox ? 53 : 52);
+    const std::wstring prefix = lightBox ? L"IDC_LIGHTBOX_STC_" : L"IDC_LIGHT_STC_";
+    // The light box page uses 153, 155, 156 and 157 for the first four ids; the
+    // rest are the lighting ids plus 79.
+    const int panelId = lightBox ? 153 : 75, listId = lightBox ? 155 : 76, viewId = lightBox ? 156 : 77,
+              settingsId = lightBox ? 157 : 78;
+    auto id = [base](int lightingId) { return lightingId + base; };
+
+    SetPanelColour(MakeArea(page, L"CArea", panelId));
+    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", listId))) {
+        list->SetImage(L"icon/icon_circle.png", 2);
+        list->SetTextColor(Gdiplus::Color(kWhite));
+    }
+    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", viewId))) {
+        view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
+        view->SetRunTimer(1);
+    }
+    SetPanelColour(MakeArea(page, L"CArea", settingsId));
+    const int labelTexts[][2] = {{79, 82}, {81, 83}, {83, 85}};
+    for (const auto& l : labelTexts) SetLabel(Make(page, L"MText", id(l[0]), Text(l[1]).c_str()), kWhite);
+    auto slider = [&](int lightingId, int minimum, int maximum, int value) {
+        auto* s = dynamic_cast<MSlider*>(Make(page, L"MSlider", id(lightingId)));
+        if (!s) return s;
+        s->SetImage(L"img_slider_back.png", 1);
+        s->SetThumbImage(L"img_thumb.png");
+        s->SetMinProgress(minimum);
+        s->SetMaxProgress(maximum);
+        s->SetProgress(value);
+        s->SetTextColor(Gdiplus::Color(kWhite));
+        return s;
+    };
+    slider(80, 1, 4, 4);
+    slider(82, 1, 4, 3);
+    const struct {
+        int id;
+        const wchar_t* image;
+        const wchar_t* group;
+    } directions[] = {{84, L"btn_direction_left.png", L"DIRECTION1"},
+                      {85, L"btn_direction_right.png", L"DIRECTION1"},
+                      {86, L"btn_direction_top.png", L"DIRECTION2"},
+                      {87, L"btn_direction_bottom.png", L"DIRECTION2"}};
+    for (const auto& d : directions) {
+        if (auto* r = dynamic_cast<CRadioButton*>(Make(page, L"CRadioButton", id(d.id)))) {
+            r->SetImage(d.image, 8);
+            r->SetGroupName((prefix + d.group).c_str());
+            if (d.id == 84 || d.id == 86) r->SetCheck(TRUE);
+        }
+    }
+    if (auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", id(106)))) {
+        box->SetImage(L"img_combobox.png", 4);
+        box->SetTextColor(Gdiplus::Color(kWhite));
+        for (int n = 1; n <= 3; ++n) box->AddItem(Numbered(86, n).c_str(), n);
+        box->SetCurSel(0);
+    }
+    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", id(107), Text(87).c_str()))) {
+        b->SetImage(L"btn_apply.png", 4);
+        b->SetTextColor(Gdiplus::Color(kWhite));
+    }
+    SetLabel(Make(page, L"MText", id(88), Text(89).c_str()), kWhite);
+    const std::wstring colours = prefix + L"COLORS";
+    for (int i = 0; i < 7; ++i) {
+        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(89 + i)))) {
+            c->SetColor(kPresetColours[i]);
+            c->SetGroupName(colours.c_str());
+        }
+    }
+    if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(96)))) {
+        c->SetImage(L"btn_colorful.png", 4);
+        c->SetGroupName(colours.c_str());
+    }
+    SetLabel(Make(page, L"MText", id(97), Text(89).c_str()), kWhite);
+    const std::wstring gradients = prefix + L"GradientCOLORS";
+    static const wchar_t* const kGradientImages[8] = {
+        L"btn_colorful1.png", L"btn_colorful2.png", L"btn_colorful3.png", L"btn_colorful4.png",
+        L"btn_colorful5.png", L"btn_colorful6.png", L"btn_colorful7.png", L"btn_colorful8.png"};
+    for (int i = 0; i < 8; ++i) {
+        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(98 + i)))) {
+            c->SetImage(kGradientImages[i], 4);
+            c->SetGroupName(gradients.c_str());
+        }
+    }
+    if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(108)))) {
+        c->SetColor(0x0000FF);
+        c->SetVisibleBorder(true);
+        c->SetGroupName(lightBox ? L"IDC_CUSTOMLIGHTBOX_STC_LIGHTCOLOR" : L"IDC_CUSTOMLIGHT_STC_LIGHTCOLOR");
+    }
+    if (auto* c = dynamic_cast<CCheckButton*>(Make(page, L"CCheckButton", id(109), Text(90).c_str()))) {
+        c->SetImage(L"btn_checkbox.png", 8);
+        c->SetTextColor(Gdiplus::Color(kWhite));
+    }
+    SetLabel(Make(page, L"MText", id(110), Text(91).c_str()), kWhite);
+    SetPanelColour(MakeArea(page, L"CArea", id(111)));
+    auto* circle = dynamic_cast<CirclePalette*>(Make(page, L"CirclePalette", id(112)));
+    if (circle) circle->SetImage(L"img_circlepalette.png", 1);
+    const wchar_t* rgb[] = {L"R", L"G", L"B"};
+    for (int i = 0; i < 3; ++i) SetLabel(Make(page, L"MText", id(113 + i), rgb[i]), kWhite, 0, 0, kCentre);
+    for (int i = 0; i < 3; ++i) {
+        if (auto* s = slider(116 + i, 0, 255, 0)) s->SetShowText(FALSE);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (auto* e = dynamic_cast<MEdit*>(Make(page, L"MEdit", id(119 + i)))) {
+            e->SetImage(L"img_edit.png", 4);
+            e->SetFontWidth(16);
+            e->SetNumberOnly(TRUE);
+            e->SetLimitText(3);
+            e->SetTextColor(Gdiplus::Color(kWhite));
+        }
+    }
+    const std::wstring shortcuts = prefix + L"DEFAULTCOLOR";
+    for (int i = 0; i < 9; ++i) {
+        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(122 + i)))) {
+            c->SetColor(kShortcutColours[i]);
+            c->SetGroupName(shortcuts.c_str());
+        }
+    }
+    // Music visualizer settings.
+    auto combo = [&](int lightingId) {
+        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", id(lightingId)));
+        if (box) {
+            box->SetImage(L"img_combobox.png", 4);
+            box->SetTextColor(Gdiplus::Color(kWhite));
+        }
+        return box;
+    };
+    SetLabel(Make(page, L"MText", id(131), Text(100).c_str()), kWhite);
+    if (auto* box = combo(132)) {
+        for (const auto& e : kMusicEffects) box->AddItem(Text(e[0]).c_str(), e[1]);
+        box->SetCurSel(2);
+    }
+    SetLabel(Make(page, L"MText", id(133), Text(102).c_str()), kWhite);
+    if (auto* s = slider(134, 0, 100, 60)) s->SetTextColor(Gdiplus::Color(0xFEFFFFFF));
+    SetLabel(Make(page, L"MText", id(135), Text(104).c_str()), kWhite);
+    if (auto* box = combo(136)) {
+        for (const auto& m : kMusicModes) box->AddItem(Text(m[0]).c_str(), m[1]);
+        box->SetCurSel(0);
+    }
+    SetLabel(Make(page, L"MText", id(137), Text(105).c_str()), 0xFEFFFFFF);
+    if (auto* s = slider(138, 0, 100, 100)) s->SetTextColor(Gdiplus::Color(0xFEFFFFFF));
+    SetLabel(Make(page, L"MText", id(139), Text(100).c_str()), kWhite);
+    if (auto* box = combo(140)) {
+        box->AddItem(Text(120).c_str(), 1);
+        box->AddItem(Text(121).c_str(), 2);
+        box->SetCurSel(0);
+    }
+    SetLabel(Make(page, L"MText", id(141), Text(103).c_str()), kWhite);
+    slider(142, 0, 200, 100);
+    SetLabel(Make(page, L"MText", id(143), Text(104).c_str()), kWhite);
+    if (auto* box = combo(144)) {
+        for (int ms : {33, 66, 99}) box->AddItem((std::to_wstring(ms) + L"ms").c_str(), ms);
+        box->SetCurSel(0);
+    }
+    SetLabel(Make(page, L"MText", id(145), Text(89).c_str()), kWhite);
+    const std::wstring music = prefix + L"MUSICCOLORS";
+    for (int i = 0; i < 7; ++i) {
+        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(146 + i)))) {
+            c->SetColor(kPresetColours[i]);
+            c->SetGroupName(music.c_str());
+        }
+    }
+    for (int i = 88; i <= 105; ++i)
+        if (MControl* c = Control(id(i))) c->SetVisible(FALSE);
+    for (int i = 131; i <= 152; ++i)
+        if (MControl* c = Control(id(i))) c->SetVisible(FALSE);
+    // The colour sliders and fields start from the circle's colour.
+    const COLORREF colour = circle ? circle->GetSelectColor() : 0x0000FF;
+    const int channels[3] = {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                             static_cast<int>((colour >> 16) & 0xFF)};
+    for (int i = 0; i < 3; ++i) {
+        if (auto* s = Get<MSlider>(id(116 + i))) s->SetProgress(channels[i]);
+        if (auto* e = Get<MEdit>(id(119 + i))) e->SetTitle(std::to_wstring(channels[i]).c_str());
+    }
+}
+
+void KeyboardDlg::BuildMacroPage() {
+    auto* page = Get<MPanel>(54);
+    auto text = [&](int controlId, int number, UINT align = 0) {
+        SetLabel(Make(page, L"MText", controlId, Text(number).c_str()), kMacroText, 0, 0, align);
+    };
+    auto button = [&](int controlId, int number) {
+        auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", controlId, Text(number).c_str()));
+        if (b) {
+            b->SetImage(L"btn_apply.png", 4);
+            b->SetTextColor(Gdiplus::Color(controlId == 257 || controlId == 258 ? kWhite : kMacroText));
+        }
+        return b;
+    };
+    auto edit = [&](int controlId, const wchar_t* title, bool digits, int limit) {
+        auto* e = dynamic_cast<MEdit*>(Make(page, L"MEdit", controlId, title));
+        if (e) {
+            e->SetImage(L"img_edit.png", 4);
+            e->SetNumberOnly(digits ? TRUE : FALSE);
+            e->SetLimitText(limit);
+            e->SetTextColor(Gdiplus::Color(kMacroText));
+        }
+    };
+    auto radio = [&](int controlId, int number, const wchar_t* group, bool checked) {
+        auto* r = dynamic_cast<CRadioButton*>(Make(page, L"CRadioButton", controlId, Text(number).c_str()));
+        if (r) {
+            r->SetImage(L"btn_radiobox.png", 8);
+            r->SetGroupName(group);
+            r->SetTextColor(Gdiplus::Color(kMacroText));
+            if (checked) r->SetCheck(TRUE);
+        }
+    };
+    auto combo = [&](int controlId) {
+        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", controlId));
+        if (box) {
+            box->SetImage(L"img_combobox.png", 4);
+            box->SetTextColor(Gdiplus::Color(kMacroText));
+        }
+        return box;
+    };
+    SetPanelColour(MakeArea(page, L"CArea", 232));
+    text(233, 300);
+    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", 234))) {
+        list->SetEditImage(L"img_edit.png", 4);
+        list->SetImage(L"icon/icon_circle.png", 2);
+        list->EnableShowEdit(TRUE);
+        list->SetTextColor(Gdiplus::Color(kWhite));
+    }
+    text(235, 301);
+    if (auto* box = combo(236)) {
+        box->AddItem(Text(302).c_str(), 0);
+        box->AddItem(Text(303).c_str(), 0);
+        box->SetCurSel(0);
+    }
+    radio(237, 304, L"MACRO_EVENT", true);
+    radio(238, 305, L"MACRO_EVENT", false);
+    radio(239, 306, L"MACRO_EVENT", false);
+    edit(240, L"", false, 60);
+    if (auto* box = combo(242)) {
+        for (int i = 0; i < 3; ++i) box->AddItem(Text(307 + i).c_str(), i + 1);
+        box->SetCurSel(0);
+    }
+    edit(241, L"", true, 4);
+    button(243, 310);
+    button(244, 311);
+    button(245, 312);
+    button(246, 31);
+    button(247, 26);
+    button(248, 27);
+    button(249, 33);
+    text(251, 316);
+    edit(250, L"1", true, 2);
+    radio(252, 317, L"DELAY_TIME", true);
+    radio(253, 318, L"DELAY_TIME", false);
+    radio(254, 319, L"DELAY_TIME", false);
+    edit(255, L"10", true, 4);
+    text(256, 320);
+    button(257, 321);
+    if (MButton* stop = button(258, 322)) stop->SetVisible(FALSE);
+    text(260, 323);
+    const struct {
+        int id;
+        const wchar_t* image;
+        int tip;
+    } steps[] = {{261, L"btn_record_time.png", 325},
+                 {262, L"btn_record_up.png", 326},
+                 {263, L"btn_record_down.png", 327},
+                 {264, L"btn_record_del.png", 312}};
+    for (const auto& s : steps) {
+        if (auto* b = dynamic_cast<MControlFont*>(Make(page, L"CImageButton", s.id))) {
+            b->SetImage(s.image, 4);
+            b->SetTooltip(Text(s.tip).c_str());
+        }
+    }
+    SetPanelColour(MakeArea(page, L"CArea", 259));
+    SetPanelColour(MakeArea(page, L"CArea", 265));
+    text(266, 335, kCentre);
+    text(267, 336, kCentre);
+    text(268, 337, kCentre);
+    if (auto* record = dynamic_cast<CRecordList*>(Make(page, L"CRecordList", 269)))
+        record->SetTextColor(Gdiplus::Color(kMacroText));
+    button(270, 329);
+}
+
+void KeyboardDlg::BuildSettingsPage() {
+    auto* page = Get<MPanel>(55);
+    auto text = [&](int controlId, int number, Gdiplus::ARGB colour = kWhite) {
+        SetLabel(Make(page, L"MText", controlId, Text(number).c_str()), colour);
+    };
+    auto combo = [&](int controlId) {
+        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", controlId));
+        if (box) {
+            box->SetImage(L"img_combobox.png", 4);
+            box->SetTextColor(Gdiplus::Color(kWhite));
+        }
+        return box;
+    };
+    SetPanelColour(MakeArea(page, L"CArea", 271));
+    text(272, 150);
+    if (auto* box = combo(273)) {
+        // The languages shipped beside the program, each named in its own words.
+        box->AddItem(L"English", 1033);
+        box->AddItem(L"简体中文", 2052);
+        box->AddItem(L"Español", 1034);
+        box->AddItem(L"Português brasileiro", 1046);
+        box->SelectData(CurrentLanguageId());
+    }
+    if (auto* c = dynamic_cast<CCheckButton*>(Make(page, L"CCheckButton", 274, Text(151).c_str()))) {
+        c->SetImage(L"btn_checkbox.png", 8);
+        c->SetTextColor(Gdiplus::Color(kWhite));
+        c->SetCheck(AutostartEnabled() ? TRUE : FALSE);
+    }
+    for (int id : {275, 276}) {
+        if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", id, Text(id == 275 ? 152 : 153).c_str()))) {
+            b->SetImage(L"btn_apply.png", 4);
+            b->SetTextColor(Gdiplus::Color(kWhite));
+        }
+    }
+    for (int id : {277, 278}) {
+        if (auto* b = dynamic_cast<MControlFont*>(Make(page, L"UpgradeButton", id, Text(id == 277 ? 156 : 157).c_str()))) {
+            b->SetImage(L"btn_apply.png", 4);
+            b->SetTextColor(Gdiplus::Color(kWhite));
+        }
+    }
+    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", 279)))
+        view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
+    text(280, 178);
+    if (auto* box = combo(281)) {
+        for (int i = 0; i < 4; ++i) box->AddItem(Text(179 + i).c_str(), i + 1);
+        box->SelectData(1);
+    }
+    text(282, 183);
+    if (auto* box = combo(283)) {
+        for (int i = 0; i < 3; ++i) box->AddItem(Text(184 + i).c_str(), i + 1);
+        box->SelectData(1);
+    }
+    text(284, 187);
+    text(285, 188);
+    text(286, 189);
+    text(287, 190, kGrey);
+    text(288, 197, 0xFFFF0000);
+}
+
+// --- Layout --------------------------------------------------------------------
+
+void KeyboardDlg::UISize(CRect) {
+    if (!Control(41)) return;
+    RECT rc{};
+    GetClientRect(&rc);
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    Place(30, CRect(0, 0, w, h));
+    Place(31, CRect(0, 0, 1, h));
+    Place(32, CRect(0, 0, w, 1));
+    Place(33, CRect(w - 1, 0, w, h));
+    Place(34, CRect(0, h - 1, w, h));
+    Place(36, CRect(1, 1, w - 1, 50));
+    Place(38, CRect(w / 2 - 200, 10, w / 2 + 200, 40));
+    Place(41, CRect(w - 50, 20, w - 20, 50));
+    Place(42, CRect(w - 100, 20, w - 70, 50));
+    Place(44, CRect(w - 150, 20, w - 120, 50));
+    for (int id = 50; id <= 55; ++id) Place(id, CRect(80, 100, w - 1, h - 1));
+    Place(48, CRect(1, 100, 76, h - 1));
+    Place(49, CRect(1, 110, 79, h - 10));
+    // Home page.
+    Place(56, CRect((w - 360) / 2, 280, (w - 360) / 2 + 372, 318));
+    Place(57, CRect((w - 360) / 2, 318, (w - 360) / 2 + 372, 580));
+    Place(59, CRect(10, h - 40, 170, h - 5));
+    Place(58, CRect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
+    PlaceKeysPage(w, h);
+    PlaceMacroPage(w, h);
+    PlaceLightingPage(0, w, h);
+    PlaceLightingPage(79, w, h);
+    PlaceSettingsPage(w, h);
+}
+
+void KeyboardDlg::PlaceKeysPage(int w, int h) {
+    const int b = h;
+    Place(60, CRect(80, 100, 320, 100));
+    for (int i = 0; i < 5; ++i) Place(61 + i, CRect(110 + 35 * i, 110, 140 + 35 * i, 140));
+    Place(66, CRect(80, 150, 320, b - 1));
+    Place(67, CRect(80, 150, 320, b - 1));
+    const int x = (w - 630) / 2 + 310;
+    Place(69, CRect(x, 130, x + 150, 160));
+    Place(70, CRect(x + 160, 130, x + 310, 160));
+    Place(71, CRect(w - 300, 130, w - 200, 160));
+    Place(72, CRect(w - 190, 130, w - 80, 160));
+    Place(74, CRect(340, b - 270, w - 1, b - 1));
+}
+
+void KeyboardDlg::PlaceLightingPage(int base, int w, int h) {
+    const int b = h;
+    const bool box = base != 0;
+    auto id = [base](int lightingId) { return lightingId + base; };
+    Place(box ? 153 : 75, CRect(80, 100, 320, b - 1));
+    Place(box ? 155 : 76, CRect(80, 100, 320, b - 1));
+    Place(box ? 157 : 78, CRect(330, b - 280, w - 10, b - 1));
+    // First column: brightness, speed, direction, apply.
+    Place(id(79), CRect(345, b - 255, 593, b - 225));
+    Place(id(80), CRect(345, b - 225, 593, b - 175));
+    Place(id(81), CRect(345, b - 175, 593, b - 145));
+    Place(id(82), CRect(345, b - 145, 593, b - 95));
+    Place(id(83), CRect(345, b - 85, 593, b - 55));
+    for (int pair : {84, 86}) {
+        Place(id(pair), CRect(365, b - 55, 395, b - 25));
+        Place(id(pair + 1), CRect(445, b - 55, 475, b - 25));
+    }
+    Place(id(107), CRect(360, b - 160, 588, b - 122));
+    // Second column: preset and gradient colours, the custom colour.
+    Place(id(88), CRect(740, b - 230, 890, b - 200));
+    Place(id(97), CRect(740, b - 230, 890, b - 200));
+    for (int i = 0; i < 8; ++i) {
+        const CRect cell(762 + 35 * i, b - 200, 792 + 35 * i, b - 170);
+        Place(id(89 + i), cell);
+        Place(id(98 + i), cell);
+    }
+    Place(id(108), CRect(740, b - 255, 790, b - 215));
+    Place(id(109), CRect(820, b - 255, 920, b - 215));
+    Place(id(110), CRect(740, b - 215, 1000, b - 185));
+    Place(id(111), CRect(720, b - 175, 1270, b - 25));
+    Place(id(112), CRect(720, b - 165, 851, b - 34));
+    for (int i = 0; i < 3; ++i) {
+        const int top = b - 165 + 30 * i;
+        Place(id(113 + i), CRect(870, top, 900, top + 24));
+        Place(id(116 + i), CRect(902, top, 1150, top + 24));
+        Place(id(119 + i), CRect(1155, top, 1202, top + 24));
+    }
+    for (int i = 0; i < 8; ++i) Place(id(122 + i), CRect(902 + 35 * i, b - 65, 932 + 35 * i, b - 35));
+    // Music controls over the same region.
+    Place(id(131), CRect(345, b - 255, 593, b - 225));
+    Place(id(132), CRect(345, b - 225, 593, b - 187));
+    Place(id(133), CRect(345, b - 175, 593, b - 145));
+    Place(id(134), CRect(345, b - 145, 593, b - 95));
+    Place(id(135), CRect(720, b - 255, 958, b - 225));
+    Place(id(136), CRect(720, b - 225, 958, b - 187));
+    Place(id(137), CRect(720, b - 175, 958, b - 145));
+    Place(id(138), CRect(720, b - 145, 958, b - 95));
+    Place(id(139), CRect(345, b - 230, 593, b - 200));
+    Place(id(140), CRect(345, b - 200, 593, b - 162));
+    Place(id(141), CRect(345, b - 155, 593, b - 125));
+    Place(id(142), CRect(345, b - 125, 593, b - 85));
+    Place(id(143), CRect(345, b - 85, 593, b - 62));
+    Place(id(144), CRect(345, b - 62, 593, b - 24));
+    Place(id(145), CRect(740, b - 230, 890, b - 200));
+    for (int i = 0; i < 7; ++i) Place(id(146 + i), CRect(750 + 35 * i, b - 200, 780 + 35 * i, b - 170));
+}
+
+void KeyboardDlg::PlaceMacroPage(int w, int h) {
+    const int b = h;
+    Place(232, CRect(80, 130, 320, b - 1));
+    Place(233, CRect(80, 100, 260, 130));
+    Place(234, CRect(80, 130, 320, b - 1));
+    Place(244, CRect(350, 150, 460, 188));
+    Place(245, CRect(470, 150, 580, 188));
+    Place(249, CRect(590, 150, 700, 188));
+    Place(246, CRect(350, 195, 460, 233));
+    Place(251, CRect(350, 295, 510, 325));
+    Place(250, CRect(510, 295, 570, 325));
+    for (int i = 0; i < 3; ++i) Place(252 + i, CRect(350, 345 + 36 * i, 510, 375 + 36 * i));
+    Place(255, CRect(510, 415, 570, 445));
+    Place(256, CRect(570, 415, 610, 445));
+    Place(257, CRect(w - 310, b - 60, w - 190, b - 22));
+    Place(258, CRect(w - 310, b - 60, w - 190, b - 22));
+    Place(260, CRect(750, 120, 920, 150));
+    Place(263, CRect(w - 102, 120, w - 82, 140));
+    Place(262, CRect(w - 132, 120, w - 112, 140));
+    Place(264, CRect(w - 162, 120, w - 142, 140));
+    Place(259, CRect(750, 150, w - 60, b - 80));
+    Place(265, CRect(750, 150, w - 60, 180));
+    Place(266, CRect(750, 150, 910, 180));
+    Place(267, CRect(930, 150, 1030, 180));
+    Place(268, CRect(1050, 150, 1170, 180));
+    Place(269, CRect(750, 180, w - 60, b - 80));
+}
+
+void KeyboardDlg::PlaceSettingsPage(int, int) {
+    Place(271, CRect(80, 100, 320, 719));
+    Place(272, CRect(105, 120, 260, 150));
+    Place(273, CRect(100, 150, 300, 188));
+    Place(274, CRect(100, 200, 310, 238));
+    Place(276, CRect(100, 360, 310, 398));
+    Place(277, CRect(100, 415, 310, 453));
+    Place(278, CRect(100, 470, 310, 508));
+    Place(280, CRect(475, 440, 670, 478));
+    Place(281, CRect(670, 440, 870, 478));
+    Place(282, CRect(475, 510, 670, 548));
+    Place(283, CRect(670, 510, 870, 548));
+    for (int i = 0; i < 3; ++i) Place(284 + i, CRect(475, 550 + 20 * i, 1405, 588 + 20 * i));
+    Place(287, CRect(475, 620, 1405, 658));
+    Place(288, CRect(80, 680, 1010, 718));
+}
+
+// --- Texts -----------------------------------------------------------------------
+
+void KeyboardDlg::ApplyLanguageTexts() {
+    auto* tabs = Get<MTabCtrl>(49);
+    int item = -1;
+    if (tabs) {
+        if (TabItemInfo* info = tabs->GetItemInfo(tabs->GetSelectItem())) item = static_cast<int>(info->id);
+    }
+    const int titles[] = {0, 51, 52, 53, 0, 56};
+    SetTitleOf(Control(39), item >= 1 && item <= 5 && titles[item] ? Text(titles[item]) : CString());
+    UpdateCloseTooltip();
+    if (tabs) {
+        for (int i = 0; i < tabs->GetItemCount(); ++i) {
+            TabItemInfo* info = tabs->GetItemInfo(i);
+            if (!info) continue;
+            const int n = info->id == 0 ? 50 : info->id <= 3 ? 50 + static_cast<int>(info->id) : 56;
+            tabs->SetItemText(i, Text(n));
+        }
+        tabs->UpdateControl(TRUE, FALSE);
+    }
+    SetTitleOf(Control(56), Text(KeyboardPresent() ? 60 : 61));
+    // Key assignment page.
+    const int tips[][2] = {{61, 28}, {62, 30}, {63, 29}, {64, 26}, {65, 27}};
+    for (const auto& t : tips)
+        if (MControl* c = Control(t[0])) c->SetTooltip(Text(t[1]).c_str());
+    if (auto* picker = Get<KeyFuncControl>(74))
+        for (const auto& d : kPickerDescriptions) picker->SetItemDesc(d[0], Text(d[1]));
+    if (profiles_) profiles_->SetLanguage(CurrentLanguageId(), GetLanguageText(kDialogSection, profile_text::kProfile));
+    ShowKeyAssignments();
+    // Lighting and light box pages.
+    for (int i = 0; i < 4; ++i) SetTitleOf(Control(69 + i), Text(296 + i));
+    ApplyLightingTexts(0);
+    ApplyLightingTexts(79);
+    // Settings page.
+    const int settings[][2] = {{272, 150}, {274, 151}, {275, 152}, {276, 153}, {277, 156}, {278, 157},
+                               {280, 178}, {282, 183}, {284, 187}, {285, 188}, {286, 189}, {287, 190},
+                               {288, 197}};
+    for (const auto& s : settings) SetTitleOf(Control(s[0]), Text(s[1]));
+    if (auto* box = Get<MComboBox>(281))
+        for (int i = 0; i < 4; ++i) box->SetItemText(i, Text(179 + i));
+    if (auto* box = Get<MComboBox>(283))
+        for (int i = 0; i < 3; ++i) box->SetItemText(i, Text(184 + i));
+    // Macro page.
+    const int macro[][2] = {{233, 300}, {235, 301}, {237, 304}, {238, 305}, {239, 306}, {243, 310},
+                            {244, 311}, {245, 312}, {246, 31},  {247, 26},  {248, 27},  {249, 33},
+                            {251, 316}, {252, 317}, {253, 318}, {254, 319}, {256, 320}, {257, 321},
+                            {258, 322}, {260, 323}, {270, 329}, {266, 335}, {267, 336}, {268, 337}};
+    for (const auto& m : macro) SetTitleOf(Control(m[0]), Text(m[1]));
+    if (auto* box = Get<MComboBox>(236))
+        for (int i = 0; i < 2; ++i) box->SetItemText(i, Text(302 + i));
+    if (auto* box = Get<MComboBox>(242))
+        for (int i = 0; i < 3; ++i) box->SetItemText(i, Text(307 + i));
+    const int stepTips[][2] = {{261, 325}, {262, 326}, {263, 327}, {264, 312}};
+    for (const auto& t : stepTips)
+        if (MControl* c = Control(t[0])) c->SetTooltip(Text(t[1]).c_str());
+    const int language = CurrentLanguageId();
+    if (auto* list = Get<DListBox>(234); list && (language == 1034 || language == 1033 || language == 1046)) {
+        for (int i = 0; i < list->GetItemCount(); ++i) {
+            const CString name = list->GetItemText(i);
+            if (name.rfind(L"Macro", 0) == 0) list->ModifyItemString(i, (Text(331) + name.substr(5)).c_str());
+        }
+    }
+    GetPaintManager().Invalidate();
+}
+
+void KeyboardDlg::ApplyLightingTexts(int base) {
+    auto id = [base](int lightingId) { return lightingId + base; };
+    const int labels[][2] = {{79, 82}, {81, 83}, {83, 85}, {107, 87}, {110, 91}, {88, 89}, {145, 89}, {97, 89},
+                             {131, 100}, {133, 102}, {141, 103}, {135, 104}, {137, 105}, {109, 90}, {139, 100},
+                             {143, 104}};
+    for (const auto& l : labels) SetTitleOf(Control(id(l[0])), Text(l[1]));
+    if (auto* box = Get<MComboBox>(id(106)))
+        for (int n = 1; n <= 3; ++n) box->SetItemText(n - 1, Numbered(86, n));
+    if (auto* box = Get<MComboBox>(id(136)))
+        for (int i = 0; i < 12; ++i) box->SetItemText(i, Text(kMusicModes[i][0]));
+    if (auto* box = Get<MComboBox>(id(132)))
+        for (int i = 0; i < 6; ++i) box->SetItemText(i, Text(kMusicEffects[i][0]));
+    if (auto* box = Get<MComboBox>(id(140)))
+        for (int i = 0; i < 2; ++i) box->SetItemText(i, Text(120 + i));
+    RefillLightModes(base != 0);
+}
+
+// --- Page switch ---------------------------------------------------------------
+
+void KeyboardDlg::OnTabChanged(int position) {
+    model_.worker.currentPage = position;
+    auto* tabs = Get<MTabCtrl>(49);
+    TabItemInfo* info = tabs ? tabs->GetItemInfo(position) : nullptr;
+    const int item = info ? static_cast<int>(info->id) : -1;
+    CString title, icon;
+    switch (item) {
+    case kTabHome:
+        if (tabs) tabs->SetVisible(FALSE, TRUE);
+        if (MControl* strip = Control(48)) strip->SetVisible(FALSE, TRUE);
+        break;
+    case kTabKeys: title = Text(51); icon = L"icon/icon_keyboard.png"; break;
+    case kTabMacros: title = Text(52); icon = L"icon/icon_macro.png"; break;
+    case kTabLighting:
+        title = Text(53);
+        icon = L"icon/icon_lightmode.png";
+        SelectLightMode();
+        break;
+    case kTabSettings: title = Text(56); icon = L"icon/icon_config.png"; break;
+    default: break;
+    }
+    SetTitleOf(Control(39), title);
+    if (auto* p = Get<MPicture>(40)) p->SetImage(icon.c_str(), 1);
+    GetPaintManager().Invalidate();
+}
+
+}  // namespace keyloft

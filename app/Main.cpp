@@ -1,0 +1,104 @@
+// The program's entry: who we are (the device name of config.xml), one running
+// instance per name, the UI language, the per-user data folder, then the main
+// window run modally until the user quits.
+//
+// A second start asks the first, over the instance channel, to show its window
+// and exits with 0. Window messages that only other processes send arrive over
+// the same channel and are posted to the main window; anything else is ignored.
+// With KEYLOFT_SIMULATOR set the device manager talks to the virtual keyboard.
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "Manager.h"
+#include "app/KeyboardDlg.h"
+#include "base/WideString.h"
+#include "config/AppPaths.h"
+#include "config/LanguageText.h"
+#include "config/SoftwareInfo.h"
+#include "devicesim/Simulator.h"
+#include "platform/system/InstanceChannel.h"
+#include "platform/window/Window.h"
+
+using namespace keyloft;
+namespace channel_ns = keyloft::platform;
+
+namespace {
+
+constexpr const wchar_t* kDefaultDeviceName = L"Key Loft";
+
+// The only window messages other processes may post to the main window.
+bool AcceptedFromOutside(std::uint32_t message) {
+    return message == kMsgKeySoftwareFunction || message == kMsgQuit || message == kMsgProfileCommand ||
+           message == kMsgReloadTexts;
+}
+
+}  // namespace
+
+int main(int, char**) {
+    std::string note;
+    if (devicesim::InstallSimulatorFromEnvironment(&note) == devicesim::SimulatorChoice::UnknownName)
+        std::fprintf(stderr, "keyloft: %s\n", note.c_str());
+
+    // 1. The device name names everything that identifies this program. An empty
+    //    name would give a data folder " Files" and an unnamed lock, so it counts
+    //    as none.
+    std::wstring name = ReadSoftwareName(ProgramDirectory() + "config.xml");
+    if (name.empty()) name = kDefaultDeviceName;
+    TesselUI::Manager::SetDeviceName(name.c_str());
+    SetSoftwareName(name);
+
+    // 2. One instance per name.
+    channel_ns::InstanceChannel::Claim claim = channel_ns::InstanceChannel::Claim::Unavailable;
+    std::unique_ptr<channel_ns::InstanceChannel> channel = channel_ns::InstanceChannel::Take(name, claim);
+    if (claim == channel_ns::InstanceChannel::Claim::Second) {
+        channel_ns::InstanceChannel::AskToShow(name);
+        return 0;
+    }
+
+    // 4. The drawing and window system.
+    TesselUI::Manager::InitGdiplus();
+    // 5. The language (stored, else the user's; also makes the data folder's db).
+    ChooseStartupLanguage();
+    // 6., 7. Resources from beside the program; the data folder with "db".
+    TesselUI::Manager::SetInstance(nullptr);
+    CreateDirectoryPath(DataDirectory() + "db");
+
+    // 9. The main window, modal until the user quits.
+    auto dialog = std::make_unique<KeyboardDlg>();
+    const ::platform::HWND hwnd =
+        dialog->Create(nullptr, name.c_str(),
+                       ::platform::WS_POPUP | ::platform::WS_VISIBLE | ::platform::WS_CLIPSIBLINGS |
+                           ::platform::WS_CLIPCHILDREN | ::platform::WS_MINIMIZEBOX,
+                       0, TesselUI::CRect(0, 0, 1280, 720));
+    if (!hwnd) {
+        std::fprintf(stderr, "keyloft: the main window could not be created\n");
+        return 1;
+    }
+    dialog->CenterWindow();
+    if (channel) {
+        channel->Listen(
+            [hwnd] {
+                ::platform::PostWindowTask(hwnd, [hwnd] {
+                    ::platform::ShowWindow(hwnd, ::platform::SW_SHOWNORMAL);
+                    ::platform::SetForegroundWindow(hwnd);
+                    ::platform::UpdateWindow(hwnd);
+                });
+            },
+            [hwnd](const channel_ns::InstanceMessage& m) {
+                if (!AcceptedFromOutside(m.message)) return;
+                ::platform::PostMessageW(hwnd, m.message, static_cast<::platform::WPARAM>(m.wParam),
+                                         static_cast<::platform::LPARAM>(m.lParam));
+            });
+    }
+    dialog->ShowModal(::platform::SW_SHOW);
+
+    // 10. The worker goes before the window object; the channel last.
+    dialog->StopWorker();
+    dialog.reset();
+    channel.reset();
+    // A normal end is success to the shell and the session (the Windows program
+    // answered 1 here, which Linux callers would read as a failure).
+    return 0;
+}

@@ -1,0 +1,303 @@
+// The main window as a user meets it: the real data files beside the built
+// program, a fresh per-user folder, the virtual keyboard under the device manager
+// (or nothing plugged), the real worker thread. The message box and the wait
+// dialog are replaced by recorders so that nothing waits for a person.
+//
+// Every page is written to app-window-<page>-<language>.png for review.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DListBox.h"
+#include "MComboBox.h"
+#include "MTabCtrl.h"
+#include "MText.h"
+#include "Manager.h"
+#include "app/KeyboardDlg.h"
+#include "base/WideString.h"
+#include "config/AppPaths.h"
+#include "config/LanguageText.h"
+#include "devicesim/Simulator.h"
+#include "platform/window/Window.h"
+#include "store/ProfileStore.h"
+#include "tesselui/Fixtures.h"
+
+namespace {
+
+using namespace keyloft;
+using TesselUI::CRect;
+using tesseltest::PumpUntil;
+
+namespace W = ::platform;
+
+std::wstring T(int number) { return GetLanguageText(kDialogSection, number); }
+
+// A private $XDG_DATA_HOME / $XDG_CONFIG_HOME / $XDG_RUNTIME_DIR for one test.
+class UserFolders {
+public:
+    UserFolders() {
+        static std::atomic<int> serial{0};
+        root_ = std::filesystem::temp_directory_path() /
+                ("keyloft-window-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        for (const char* sub : {"data", "config", "run"}) std::filesystem::create_directories(root_ / sub);
+        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    }
+    ~UserFolders() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const std::filesystem::path& Root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string runtime = KEYLOFT_RUNTIME_DIR;
+        TesselUI::Manager::SetProgramDir(TesselUI::CString(std::wstring(runtime.begin(), runtime.end())));
+        SetProgramDirectory(runtime);
+        TesselUI::Manager::SetDeviceName(L"Keyloft");
+        SetSoftwareName(L"Keyloft");
+        SetCurrentLanguageId(1033);
+    }
+    void TearDown() override {
+        dialog.reset();
+        ProfileStore::Instance().Close();
+        SetProgramDirectory("");
+    }
+
+    // Opens the main window as the program does, with recording dialogs.
+    void Open() {
+        dialog = std::make_unique<KeyboardDlg>();
+        KeyboardDlg::Dialogs d;
+        d.messageBox = [this](int title, int message, int) {
+            boxes.push_back({title, message});
+            return answer;
+        };
+        d.showWait = [this] { ++waitsShown; };
+        d.endWait = [this] { ++waitsEnded; };
+        d.closePopups = [] {};
+        dialog->SetDialogs(d);
+        ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
+                                 W::WS_POPUP | W::WS_CLIPSIBLINGS | W::WS_CLIPCHILDREN | W::WS_MINIMIZEBOX, 0,
+                                 CRect(0, 0, 1280, 720)),
+                  nullptr);
+        dialog->GetPaintManager().SetPaintPause(0);
+        dialog->ShowWindow(W::SW_SHOWNA);
+    }
+
+    TesselUI::MTabCtrl* Tabs() { return dialog->Get<TesselUI::MTabCtrl>(49); }
+    TesselUI::DListBox* ProfileList() { return dialog->Get<TesselUI::DListBox>(67); }
+    std::wstring TitleOf(int id) {
+        auto* f = dynamic_cast<TesselUI::MControlFont*>(dialog->Control(id));
+        return f ? std::wstring(f->GetTitle()) : L"<none>";
+    }
+    bool Idle() { return dialog->Queue().Empty(); }
+
+    void SavePage(const std::string& name) {
+        dialog->GetPaintManager().Invalidate();
+        W::UpdateWindow(dialog->GetSafeHwnd());
+        EXPECT_TRUE(W::SaveWindowImage(dialog->GetSafeHwnd(), "app-window-" + name + ".png")) << name;
+    }
+
+    // Switches the language as the language box does.
+    void ChooseLanguage(int id) {
+        auto* box = dialog->Get<TesselUI::MComboBox>(273);
+        ASSERT_NE(box, nullptr);
+        ASSERT_GE(box->SelectData(id), 0);
+        dialog->OnMessage(273, TesselUI::kNotifyClick, 0, 0);
+        ASSERT_EQ(CurrentLanguageId(), id);
+    }
+
+    UserFolders folders;
+    std::unique_ptr<KeyboardDlg> dialog;
+    struct Box {
+        int title, message;
+    };
+    std::vector<Box> boxes;
+    int answer = 1;
+    int waitsShown = 0;
+    int waitsEnded = 0;
+};
+
+TEST_F(MainWindow, WithoutAKeyboardTheHomePageSaysSo) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
+    Open();
+    // The start-up task rescans, finds nothing and says so on the home page.
+    EXPECT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 5000)) << "status line: "
+                                                                                     << WideToUtf8(TitleOf(56));
+    EXPECT_FALSE(dialog->KeyboardPresent());
+    ASSERT_NE(Tabs(), nullptr);
+    EXPECT_FALSE(Tabs()->IsVisible());
+    EXPECT_EQ(Tabs()->GetSelectItem(), 0);
+    EXPECT_EQ(TitleOf(59).rfind(L"Ver: ", 0), 0u);
+    // No keyboard: the list of keyboards shows the configured ones, none connected.
+    SavePage("home-en");
+    ChooseLanguage(2052);
+    EXPECT_EQ(TitleOf(56), T(61));
+    SavePage("home-zh");
+}
+
+TEST_F(MainWindow, TheVirtualKeyboardOpensTheKeyAssignmentPage) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->IsVisible() && Tabs()->GetSelectItem() == 1 && Idle() &&
+                                       ProfileList() && ProfileList()->GetItemCount() == 3; },
+                          8000))
+        << "tab " << (Tabs() ? Tabs()->GetSelectItem() : -1) << ", profiles "
+        << (ProfileList() ? ProfileList()->GetItemCount() : -1);
+    EXPECT_TRUE(dialog->KeyboardPresent());
+    EXPECT_EQ(TitleOf(56), T(60));
+    EXPECT_EQ(TitleOf(39), T(51));
+    EXPECT_EQ(dialog->CurrentPage(), 1);
+    // The first start made three profiles named in the UI language.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::wstring(ProfileList()->GetItemText(i)), T(65) + L" " + std::to_wstring(i + 1));
+    EXPECT_EQ(ProfileList()->GetCurSel(), 0);
+}
+
+TEST_F(MainWindow, EveryPageCanBeVisitedInBothLanguages) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle(); }, 8000));
+    // Position, item id's page title text (0: none), the page layout shown.
+    const struct {
+        int position;
+        const char* name;
+        int title;
+        int layout;
+    } pages[] = {{1, "keys", 51, 51}, {2, "macros", 52, 54}, {3, "lighting", 53, 52}, {4, "settings", 56, 55}};
+    for (int language : {1033, 2052}) {
+        if (language != 1033) ChooseLanguage(language);
+        const std::string suffix = language == 1033 ? "-en" : "-zh";
+        for (const auto& p : pages) {
+            Tabs()->SetSelectItem(p.position);
+            PumpUntil([] { return false; }, 50);
+            EXPECT_EQ(dialog->CurrentPage(), p.position) << p.name;
+            EXPECT_EQ(TitleOf(39), T(p.title)) << p.name;
+            ASSERT_NE(dialog->Control(p.layout), nullptr);
+            for (int layout = 50; layout <= 55; ++layout)
+                EXPECT_EQ(dialog->Control(layout)->IsVisible() != 0, layout == p.layout) << p.name << " " << layout;
+            EXPECT_EQ(std::wstring(Tabs()->GetItemInfo(p.position)->title), T(p.title)) << p.name;
+            SavePage(p.name + suffix);
+        }
+        // Back home: the strip goes, the page title is cleared.
+        Tabs()->SetSelectItem(0);
+        EXPECT_FALSE(Tabs()->IsVisible());
+        EXPECT_EQ(TitleOf(39), L"");
+        SavePage("home-connected" + suffix);
+        // Choosing the keyboard in the device list brings the strip back on page 1.
+        dialog->OnMessage(57, TesselUI::kNotifyPress, 0, 0);
+        EXPECT_TRUE(Tabs()->IsVisible());
+        EXPECT_EQ(Tabs()->GetSelectItem(), 1);
+    }
+}
+
+TEST_F(MainWindow, ProfileOperationsReachTheKeyboard) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 8000));
+    // Add: a fourth profile, selected, its keys uploaded under a wait dialog.
+    const std::size_t before = kb->Reports().size();
+    dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0);
+    ASSERT_EQ(ProfileList()->GetItemCount(), 4);
+    EXPECT_EQ(std::wstring(ProfileList()->GetItemText(3)), T(65) + L" 4");
+    EXPECT_EQ(ProfileList()->GetCurSel(), 3);
+    EXPECT_EQ(waitsShown, 1);
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= 1; }, 5000));
+    EXPECT_GT(kb->Reports().size(), before);
+    // Delete through the message of another process (0x722, 605): the key reset
+    // reaches the keyboard and the entry before becomes the selection.
+    answer = 1;
+    const int resets = kb->State().keyResets;
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgProfileCommand, 0, 605);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, 290);
+    EXPECT_EQ(ProfileList()->GetItemCount(), 3);
+    EXPECT_EQ(ProfileList()->GetCurSel(), 2);
+    EXPECT_EQ(kb->State().keyResets, resets + 1);
+    // The Fn switch is a direct setting packet.
+    dialog->OnMessage(72, TesselUI::kNotifyClick, 0, 0);
+    EXPECT_EQ(kb->State().fnSwitch, 1);
+}
+
+// With the program's own wait dialog: adding a profile shows it modally, the
+// worker runs the key upload and ends it, and the add returns.
+TEST_F(MainWindow, TheWorkerEndsTheRealWaitDialog) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    dialog = std::make_unique<KeyboardDlg>();
+    ASSERT_NE(dialog->Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
+    dialog->ShowWindow(W::SW_SHOWNA);
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 8000));
+    bool returned = false;
+    const std::size_t mark = kb->Reports().size();
+    W::PostWindowTask(dialog->GetSafeHwnd(), [&] {
+        dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0);
+        returned = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return returned; }, 8000)) << "the wait dialog was never ended";
+    EXPECT_EQ(ProfileList()->GetItemCount(), 4);
+    // The dialog ends before the pause after the task; then the queue empties.
+    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 3000));
+    EXPECT_TRUE(dialog->IsWindowEnabled());
+    EXPECT_GT(kb->Reports().size(), mark) << "the key upload of the new profile reached the keyboard";
+}
+
+TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 5000));
+    // 0x7E6 sets every text again in the current language.
+    SetCurrentLanguageId(2052);
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgReloadTexts, 0, 0);
+    EXPECT_EQ(std::wstring(Tabs()->GetItemInfo(1)->title), T(51));
+    EXPECT_EQ(TitleOf(276), T(153));
+    EXPECT_NE(T(51), std::wstring());
+    // Feature work of later pages is kept, not dropped.
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 5, 0);
+    dialog->OnMessage(68, TesselUI::kNotifyPress, 0, 0);
+    dialog->OnMessage(244, TesselUI::kNotifyClick, 0, 0);
+    ASSERT_EQ(dialog->DeferredMessages().size(), 1u);
+    EXPECT_EQ(dialog->DeferredMessages()[0].id, kMsgKeySoftwareFunction);
+    ASSERT_EQ(dialog->Deferred().size(), 2u);
+    EXPECT_EQ(dialog->Deferred()[0].id, 68u);
+    EXPECT_EQ(dialog->Deferred()[1].id, 244u);
+    // A quit message with another value does nothing; 610 ends the window.
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgQuit, 611, 0);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_NE(dialog->GetSafeHwnd(), nullptr);
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgQuit, kQuitCode, 0);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetSafeHwnd() == nullptr; }, 3000));
+}
+
+// Controls that the layout pass leaves out keep an empty place and take no click.
+TEST_F(MainWindow, UnplacedControlsHaveNoPlace) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
+    Open();
+    for (int id : {106, 130, 235, 236, 240, 241, 243, 247, 248, 261, 270, 275}) {
+        ASSERT_NE(dialog->Control(id), nullptr) << id;
+        EXPECT_TRUE(dialog->Control(id)->GetRect().IsRectEmpty()) << id;
+    }
+    for (int id : {41, 56, 57, 67, 74, 244, 269, 273, 276, 283}) {
+        ASSERT_NE(dialog->Control(id), nullptr) << id;
+        EXPECT_FALSE(dialog->Control(id)->GetRect().IsRectEmpty()) << id;
+    }
+    // The colour sliders and fields start from the colour circle's red.
+    auto* red = dynamic_cast<TesselUI::MControlFont*>(dialog->Control(119));
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(std::wstring(red->GetTitle()), L"255");
+}
+
+}  // namespace

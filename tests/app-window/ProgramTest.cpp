@@ -1,0 +1,95 @@
+// The built program as a second start and other processes meet it: a second
+// start hands over to the first and ends with 0; a quit message from another
+// process of the user ends the first, other values of it do nothing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/system/InstanceChannel.h"
+
+namespace {
+
+using keyloft::platform::InstanceChannel;
+using keyloft::platform::InstanceMessage;
+namespace fs = std::filesystem;
+
+constexpr const wchar_t* kName = L"Keyloft";  // the name in the shipped config.xml
+
+class Program {
+public:
+    Program(const fs::path& home) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("KEYLOFT_SIMULATOR", "cable", 1);
+            const char* program = std::getenv("KEYLOFT_PROGRAM");
+            execl(program, program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0 && !done_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit status once it ended within `ms`; -1 while it runs, -2 killed by a signal.
+    int WaitFor(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                done_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            if (std::chrono::steady_clock::now() > end) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool done_ = false;
+};
+
+TEST(Program, OneInstanceAndTheQuitMessage) {
+    ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
+    const fs::path home = fs::temp_directory_path() / ("keyloft-program-" + std::to_string(getpid()));
+    for (const char* sub : {"data", "config", "run"}) fs::create_directories(home / sub);
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string run = (home / "run").string();
+
+    Program first(home);
+    // The first start listens once its window is up.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(InstanceChannel::SocketPath(kName, run)) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(InstanceChannel::SocketPath(kName, run)));
+    ASSERT_EQ(first.WaitFor(0), -1);
+
+    Program second(home);
+    EXPECT_EQ(second.WaitFor(10000), 0) << "a second start ends at once with 0";
+    EXPECT_EQ(first.WaitFor(300), -1) << "the first keeps running";
+
+    // Another value of the quit message is not a quit.
+    EXPECT_TRUE(InstanceChannel::PostMessage(kName, InstanceMessage{0x69B, 611, 0}, run));
+    EXPECT_EQ(first.WaitFor(500), -1);
+    EXPECT_TRUE(InstanceChannel::PostMessage(kName, InstanceMessage{0x69B, 610, 0}, run));
+    EXPECT_EQ(first.WaitFor(10000), 0) << "610 ends the program normally";
+
+    std::error_code ec;
+    fs::remove_all(home, ec);
+}
+
+}  // namespace
