@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -26,8 +27,14 @@ constexpr const wchar_t* kName = L"Keyloft";  // the name in the shipped config.
 class Program {
 public:
     Program(const fs::path& home) {
+        // Under the leak checker, the font system's one allocation for the life of
+        // the process is not the program's leak (the in-process tests say the same).
+        const fs::path suppressions = home / "lsan.supp";
+        { std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+        const std::string lsan = "suppressions=" + suppressions.string();
         pid_ = fork();
         if (pid_ == 0) {
+            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
             setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
