@@ -114,11 +114,8 @@ void EngineTasks::Refresh(KeyboardFamily family) {
 
 void EngineTasks::ReadSlotTable() {
     std::array<std::uint8_t, kFeatureBlockSize> block{};
-    block[0] = kFamily2ReportId;
-    block[1] = 0xFB;
-    block[2] = 0x01;
     // A failed read leaves the previous table marked unread rather than half new.
-    slotTable_.read = hid_.ExchangeFeatureBlock(block);
+    slotTable_.read = ReadFamily2SlotTable(hid_, block);
     if (slotTable_.read) slotTable_.bytes = block;
 }
 

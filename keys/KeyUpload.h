@@ -9,13 +9,21 @@
 // write fails, which ends the slot writes. Worker thread only.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "base/DeviceTask.h"
+#include "device/HidDeviceManager.h"
 #include "keys/KeyState.h"
 
 namespace keyloft {
 
-class HidDeviceManager;
 class ProfileStore;
+
+// Family 2: asks the keyboard for its slot table (feature report 7, FB 01) into
+// `block`: bytes 1 to 13 name the keys of the long slots, 14 to 23 those of the
+// simple slots. False when the exchange failed; `block` is then no table.
+bool ReadFamily2SlotTable(HidDeviceManager& hid, std::array<std::uint8_t, kFeatureBlockSize>& block);
 
 
 

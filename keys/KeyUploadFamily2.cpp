@@ -25,11 +25,8 @@ struct SlotTable {
 
 SlotTable ReadSlotTable(HidDeviceManager& hid) {
     std::array<std::uint8_t, kFeatureBlockSize> block{};
-    block[0] = kFamily2ReportId;
-    block[1] = 0xFB;
-    block[2] = 0x01;
     SlotTable t;
-    if (!hid.ExchangeFeatureBlock(block)) return t;
+    if (!ReadFamily2SlotTable(hid, block)) return t;
     for (int s = 1; s <= kLongSlots; ++s) t.longKey[s] = block[s];
     for (int s = 1; s <= kSimpleSlots; ++s) t.simpleKey[s] = block[kLongSlots + s];
     return t;
@@ -79,6 +76,14 @@ Family2Slot LongSlotBuffer(ProfileStore& store, int slot, const KeyAssignment& r
 }
 
 }  // namespace
+
+bool ReadFamily2SlotTable(HidDeviceManager& hid, std::array<std::uint8_t, kFeatureBlockSize>& block) {
+    block.fill(0);
+    block[0] = kFamily2ReportId;
+    block[1] = 0xFB;
+    block[2] = 0x01;
+    return hid.ExchangeFeatureBlock(block);
+}
 
 void UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
     if (state.singleKey) {

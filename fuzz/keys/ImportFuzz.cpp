@@ -21,32 +21,14 @@
 
 #include "keys/ExchangeFiles.h"
 #include "store/ProfileStore.h"
+#include "tests/keys/StoreCounts.h"
 
 namespace {
 
 using namespace keyloft;
 
-struct Counts {
-    int profiles = 0, macros = 0, steps = 0, keys = 0;
-    bool operator==(const Counts&) const = default;
-};
-
-Counts CountAll(ProfileStore& store) {
-    Counts c;
-    std::vector<ProfileRecord> profiles;
-    c.profiles = store.LoadProfiles(profiles);
-    for (const ProfileRecord& p : profiles) {
-        std::vector<KeyAssignment> keys;
-        c.keys += store.LoadProfileKeyAssignments(p.profile, keys);
-    }
-    std::vector<MacroRecord> macros;
-    c.macros = store.LoadMacros(macros);
-    for (const MacroRecord& m : macros) {
-        std::vector<MacroStep> steps;
-        c.steps += store.LoadMacroSteps(m.macro_id, steps);
-    }
-    return c;
-}
+using Counts = test::StoreCounts;
+using test::CountAll;
 
 void Check(bool condition, const char* what) {
     if (!condition) {

@@ -36,16 +36,12 @@ BOOL CPhotoFrame::SetPhotoFrame(UINT resourceId, const CString& resourceType, in
 }
 
 void CPhotoFrame::SetShowMode(enumShowMode mode, int corner) {
-    params_.mode = mode;
-    params_.corner = corner;
+    params_.SetMode(mode, corner);
     UpdateControl(TRUE, FALSE);
 }
 
 void CPhotoFrame::SetShowModeMID(int l, int t, int r, int b) {
-    params_.left = l;
-    params_.top = t;
-    params_.right = r;
-    params_.bottom = b;
+    params_.SetFrameSizes(l, t, r, b);
     UpdateControl(TRUE, FALSE);
 }
 
@@ -100,16 +96,12 @@ CSliderPicture::CSliderPicture(MObject* parent, UINT id, CRect rect, int visible
 }
 
 void CSliderPicture::SetShowMode(enumShowMode mode, int corner) {
-    params_.mode = mode;
-    params_.corner = corner;
+    params_.SetMode(mode, corner);
     UpdateControl(TRUE, FALSE);
 }
 
 void CSliderPicture::SetShowModeMID(int l, int t, int r, int b) {
-    params_.left = l;
-    params_.top = t;
-    params_.right = r;
-    params_.bottom = b;
+    params_.SetFrameSizes(l, t, r, b);
     UpdateControl(TRUE, FALSE);
 }
 

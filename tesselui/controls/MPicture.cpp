@@ -37,16 +37,12 @@ BOOL MPicture::SetImage(UINT resourceId, const CString& resourceType, int count)
 }
 
 void MPicture::SetShowMode(enumShowMode mode, int corner) {
-    params_.mode = mode;
-    params_.corner = corner;
+    params_.SetMode(mode, corner);
     UpdateControl(TRUE, FALSE);
 }
 
 void MPicture::SetShowModeMID(int left, int top, int right, int bottom) {
-    params_.left = left;
-    params_.top = top;
-    params_.right = right;
-    params_.bottom = bottom;
+    params_.SetFrameSizes(left, top, right, bottom);
     UpdateControl(TRUE, FALSE);
 }
 

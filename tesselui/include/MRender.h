@@ -40,6 +40,17 @@ struct ShowModeParams {
     CRect source;                         // mode 5, in image pixels
     UINT hAlign = 0;                      // mode 0: 0 left, 1 centre, 2 right
     UINT vAlign = 0;                      // mode 0: 0 top, 4 centre, 8 bottom
+
+    void SetMode(int m, int cornerSize) {
+        mode = m;
+        corner = cornerSize;
+    }
+    void SetFrameSizes(int l, int t, int r, int b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
 };
 
 class MRender {

@@ -5,6 +5,7 @@
 
 #include "KeysTestSupport.h"
 #include "keys/KeyFunction.h"
+#include "tests/keys/StoreCounts.h"
 
 #include <signal.h>
 #include <sys/inotify.h>
@@ -62,33 +63,8 @@ std::string ProfileFile(int macros, int steps, int plainKeys) {
     return out + "</profile>\r\n";
 }
 
-// What the store holds, counted through the store.
-struct Counts {
-    int profiles = 0, macros = 0, steps = 0, keys = 0;
-    bool operator==(const Counts&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const Counts& c) {
-    return o << "{profiles " << c.profiles << ", macros " << c.macros << ", steps " << c.steps << ", keys "
-             << c.keys << "}";
-}
-
-Counts CountAll(ProfileStore& store) {
-    Counts c;
-    std::vector<ProfileRecord> profiles;
-    c.profiles = store.LoadProfiles(profiles);
-    for (const ProfileRecord& p : profiles) {
-        std::vector<KeyAssignment> keys;
-        c.keys += store.LoadProfileKeyAssignments(p.profile, keys);
-    }
-    std::vector<MacroRecord> macros;
-    c.macros = store.LoadMacros(macros);
-    for (const MacroRecord& m : macros) {
-        std::vector<MacroStep> steps;
-        c.steps += store.LoadMacroSteps(m.macro_id, steps);
-    }
-    return c;
-}
+using Counts = test::StoreCounts;
+using test::CountAll;
 
 // Runs `sql` on the database file through the sqlite3 shell (another
 // connection, as a second program would).
