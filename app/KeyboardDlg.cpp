@@ -3,6 +3,9 @@
 // of window messages and control notifications.
 #include "app/KeyboardDlg.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 // The dialog headers name the window layer as "platform::", so they come before
@@ -431,6 +434,14 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case kMsgMacroMenuChoice:      // macro popup menu
         RouteDeferredMessage(msg, w, l);
         return 0;
+    case ::platform::WM_PAINT:
+        if (!firstFramePainted_) {
+            const LRESULT painted = MDialog::OnWindowMessage(msg, w, l);
+            firstFramePainted_ = true;
+            ReportFirstFrame();
+            return painted;
+        }
+        break;
     case ::platform::WM_COMMAND:
         if (w == 100 || w == 200) {  // tray menu: quit, close behaviour
             RouteDeferredMessage(msg, w, l);
@@ -441,6 +452,18 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
         break;
     }
     return MDialog::OnWindowMessage(msg, w, l);
+}
+
+// With KEYLOFT_STARTUP_TRACE set the end of the first paint is written to the
+// error output as wall-clock microseconds, so a script that notes the time of
+// the start can measure how long the window takes to appear.
+void KeyboardDlg::ReportFirstFrame() {
+    if (!std::getenv("KEYLOFT_STARTUP_TRACE")) return;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(stderr, "keyloft: first frame painted at %lld us\n", static_cast<long long>(us));
+    std::fflush(stderr);
 }
 
 void KeyboardDlg::RouteDeferredMessage(UINT msg, WPARAM w, LPARAM) {

@@ -156,6 +156,7 @@ private:
     void RouteDeferred(UINT id, UINT code);
     void RouteDeferredMessage(UINT msg, WPARAM w, LPARAM l);
     void UpdateCloseTooltip();
+    void ReportFirstFrame();
     void ResetWindowSettings();
     void ShowLayer(int layer);
     std::string AutostartPath() const;
@@ -203,6 +204,7 @@ private:
     int macroEventLimit_ = 0;
     WaitDlg* wait_ = nullptr;  // the wait dialog shown, window thread only
     bool built_ = false;
+    bool firstFramePainted_ = false;
     bool workerStopped_ = false;
 };
 

@@ -6,6 +6,8 @@
 // and exits with 0. Window messages that only other processes send arrive over
 // the same channel and are posted to the main window; anything else is ignored.
 // With KEYLOFT_SIMULATOR set the device manager talks to the virtual keyboard.
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -37,6 +39,10 @@ bool AcceptedFromOutside(std::uint32_t message) {
 }  // namespace
 
 int main(int, char**) {
+    // Frames and skin pictures are megabytes each and short-lived; glibc would
+    // otherwise raise its mmap threshold after the first one is freed and keep
+    // every later one in the heap for good. A fixed threshold hands them back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::string note;
     if (devicesim::InstallSimulatorFromEnvironment(&note) == devicesim::SimulatorChoice::UnknownName)
         std::fprintf(stderr, "keyloft: %s\n", note.c_str());

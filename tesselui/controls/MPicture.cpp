@@ -5,6 +5,23 @@
 
 namespace TesselUI {
 
+namespace {
+
+bool IsOpaque(const Gdiplus::Image& image) {
+    if (image.FrameCount() != 1) return false;
+    const int w = image.Width(), h = image.Height();
+    const auto* row = reinterpret_cast<const std::uint8_t*>(image.Bits());
+    if (!row || w <= 0) return false;
+    for (int y = 0; y < h; ++y, row += image.Stride()) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(row);
+        for (int x = 0; x < w; ++x)
+            if ((px[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 MPicture::MPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, L"", visible, enabled) {}
 
@@ -20,6 +37,7 @@ BOOL MPicture::Adopt(std::unique_ptr<Gdiplus::Image> image, const wchar_t* path,
     imageCount_ = cells;
     imageCellWidth_ = static_cast<int>(image_->Width()) / cells;
     imageHeight_ = static_cast<int>(image_->Height());
+    opaque_ = IsOpaque(*image_);
     UpdateControl(TRUE, FALSE);
     return TRUE;
 }
@@ -51,7 +69,19 @@ void MPicture::SetShowModePart(CRect source) {
     UpdateControl(TRUE, FALSE);
 }
 
+bool MPicture::DrawsDirectly() const {
+    return opaque_ && image_ == owned_.get() && imageCount_ == 1 && params_.mode == SHOW_MODE_NORMAL &&
+           imageCellWidth_ == rect_.Width() && imageHeight_ == rect_.Height();
+}
+
 void MPicture::DrawControl(HDC& hdc, CRect) {
+    if (DrawsDirectly()) {
+        update_ = TRUE;
+        if (!hdc) return;
+        Gdiplus::Graphics g(*hdc);
+        g.DrawImage(*image_, rect_.left, rect_.top);
+        return;
+    }
     if (!update_) {
         MRender::RebuildStateCells(*this, hdc, 1, [this](HDC, Gdiplus::Graphics& g, const CRect& cell, int) {
             if (!image_) return;

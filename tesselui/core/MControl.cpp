@@ -149,9 +149,16 @@ void MControl::SetRect(CRect rect) {
     }
 }
 
+void MControl::SetRunTimer(BOOL on) {
+    if ((on != 0) == (runTimer_ != 0)) return;
+    runTimer_ = on ? TRUE : FALSE;
+    if (manager_ && PaintManager::IsLiveManager(manager_)) manager_->RefreshMTimerPark();
+}
+
 void MControl::SetVisible(BOOL visible) {
     if ((visible != 0) == (visible_ != 0)) return;
     SetControlVisible(visible ? TRUE : FALSE);
+    if (manager_ && PaintManager::IsLiveManager(manager_)) manager_->RefreshMTimerPark();
     // Hiding asks too: what lay under the control must be painted again.
     if (parent_) parent_->OnControlUpdate(rect_, TRUE, this);
 }
@@ -159,6 +166,7 @@ void MControl::SetVisible(BOOL visible) {
 void MControl::SetVisible(BOOL visible, BOOL redraw) {
     if ((visible != 0) == (visible_ != 0)) return;
     SetControlVisible(visible ? TRUE : FALSE);
+    if (manager_ && PaintManager::IsLiveManager(manager_)) manager_->RefreshMTimerPark();
     if (redraw && parent_) parent_->OnControlUpdate(rect_, TRUE, this);
 }
 

@@ -315,11 +315,26 @@ UINT PaintManager::SetMTimer(UINT ms) {
     return id;
 }
 
-// Called with animationLock_ held. While no control is registered the shared
-// timer is parked, so the timer thread sleeps instead of waking every period
-// only to find nothing to tick.
+// Called with animationLock_ held. While no registered control would tick (none
+// registered, or none with its run timer on and shown) the shared timer is
+// parked, so neither the timer thread nor the window's thread wakes every period
+// only to find nothing to do.
 void PaintManager::UpdateMTimerPark() {
-    if (const UINT id = mtimerId_.load()) MTimerBase::ParkTimer(id, animations_.empty());
+    const UINT id = mtimerId_.load();
+    if (!id) return;
+    bool ticking = false;
+    for (MControl* c : animations_)
+        if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) {
+            ticking = true;
+            break;
+        }
+    MTimerBase::ParkTimer(id, !ticking);
+}
+
+void PaintManager::RefreshMTimerPark() {
+    if (!mtimerId_.load()) return;
+    std::lock_guard lock(animationLock_);
+    UpdateMTimerPark();
 }
 
 void PaintManager::KillMTimer(UINT id) {
@@ -337,7 +352,7 @@ BOOL PaintManager::AddMTimer(MControl* control) {
     if (!control) return FALSE;
     std::lock_guard lock(animationLock_);
     animations_.push_back(control);
-    if (animations_.size() == 1) UpdateMTimerPark();
+    UpdateMTimerPark();
     return TRUE;
 }
 
@@ -394,6 +409,8 @@ void PaintManager::TickAnimations() {
         if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
         if (!state->alive) return;
     }
+    // A control may have stopped its animation in this tick.
+    RefreshMTimerPark();
 }
 
 // --- Caret ---------------------------------------------------------------------------

@@ -107,7 +107,7 @@ public:
     void EnableKBTips(bool on) { tipsEnabled_ = on; }
     // Where the picture is drawn inside the control.
     CPoint GetPictureOffset() const { return CPoint(offsetX_, offsetY_); }
-    Gdiplus::Image* GetKeyboardImage() const { return picture_.get(); }
+    const Gdiplus::Image* GetKeyboardImage() const { return picture_.get(); }
     // A key's rectangle in the window's client coordinates.
     CRect GetKeyClientRect(const KEY_INFO& item) const;
     // The key-tip window ("KeyboardTip Window"), null until a tip was first shown,
@@ -142,7 +142,7 @@ private:
 
     std::recursive_mutex itemLock_;
     std::vector<KEY_INFO*> items_;
-    std::unique_ptr<Gdiplus::Image> picture_;
+    std::shared_ptr<const Gdiplus::Image> picture_;  // shared with the other views of the same picture
     int pictureW_ = 0;
     int pictureH_ = 0;
     int offsetX_ = 6;

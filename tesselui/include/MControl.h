@@ -133,7 +133,10 @@ public:
     void SetUpdate(BOOL current) { SetUpdate(current, 0); }
     BOOL GetUpdate() const { return update_; }
     BOOL IsAnimate() const { return animate_; }
-    void SetRunTimer(BOOL on) { runTimer_ = on; }
+    // Takes the control in or out of the shared timer's ticks (it must also be
+    // registered with AddMTimer); the window's timer sleeps while no registered
+    // control would tick.
+    void SetRunTimer(BOOL on);
     BOOL IsRunTimer() const { return runTimer_; }
     BOOL IsRunning() const { return running_; }
     void SetRunning(BOOL on) { running_ = on; }

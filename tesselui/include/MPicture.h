@@ -1,6 +1,7 @@
 // MPicture: a still picture. Its image is loaded from the skin folder into an
 // image the control owns (freed when replaced and with the control) and its first
-// cell is drawn by a show mode: at its own size placed by the alignment, tiled,
+// cell is drawn by a show mode (into a cached cell, except for an opaque image
+// that fills the control one to one): at its own size placed by the alignment, tiled,
 // stretched, as a nine-grid or a stretched part (enumShowMode). It takes no input.
 //
 // Thread: the window's thread. SetImage answers 0 (keeping the old image) when the
@@ -33,7 +34,14 @@ public:
 private:
     BOOL Adopt(std::unique_ptr<Gdiplus::Image> image, const wchar_t* path, int count);
 
+    // An opaque single-cell image of exactly the control's size, shown at its own
+    // size: its cell would hold the image's pixels and nothing else, so it is drawn
+    // straight from the image and keeps no cell (a window background saves a
+    // window-sized bitmap that way).
+    bool DrawsDirectly() const;
+
     std::unique_ptr<Gdiplus::Image> owned_;
+    bool opaque_ = false;
     ShowModeParams params_;
 };
 

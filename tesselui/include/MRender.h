@@ -10,6 +10,8 @@
 // does nothing. Pixel rows of the bitmaps made here are stored top-down.
 #pragma once
 
+#include <memory>
+
 #include <cstddef>
 #include <functional>
 
@@ -57,6 +59,10 @@ class MRender {
 public:
     // --- Images -------------------------------------------------------------------
     static Gdiplus::Image* LoadImageFromFile(const CString& path);
+    // The same file decoded once for every holder while any holder keeps it: for
+    // large pictures that several controls draw unchanged (the keyboard pictures
+    // of the pages). The image must only be drawn, never changed. Any thread.
+    static std::shared_ptr<const Gdiplus::Image> LoadSharedImageFromFile(const CString& path);
     // From the PNG (or other image) resource `id` of `type` in `module`: the
     // library's own module (LibraryModule()) or the application's (any other value,
     // including null). Null when the resource is missing or not an image.

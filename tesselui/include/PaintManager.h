@@ -169,6 +169,10 @@ public:
     UINT GetMTimerId() const { return mtimerId_.load(); }
     // Whether the shared timer is parked because no control is registered.
     BOOL IsMTimerParked() { return MTimerBase::IsTimerParked(mtimerId_.load()); }
+    // Looks again whether a registered control would tick (run timer on, shown
+    // with its parents) and parks or wakes the shared timer to match. Called when
+    // a control's run timer or visibility changes and after every tick.
+    void RefreshMTimerPark();
     void OnMTimer(UINT id) override;
     // Ticks the registered controls now (on the window's thread).
     void TickAnimations();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "MControl.h"
 #include "Manager.h"
@@ -18,6 +20,25 @@ namespace D = platform::draw;
 Gdiplus::Image* MRender::LoadImageFromFile(const CString& path) {
     if (path.IsEmpty()) return nullptr;
     return D::Image::FromFile(path).release();
+}
+
+std::shared_ptr<const Gdiplus::Image> MRender::LoadSharedImageFromFile(const CString& path) {
+    if (path.IsEmpty()) return nullptr;
+    static std::mutex lock;
+    static std::map<std::wstring, std::weak_ptr<const Gdiplus::Image>> loaded;
+    std::lock_guard guard(lock);
+    const std::wstring key(path);
+    if (auto it = loaded.find(key); it != loaded.end())
+        if (auto held = it->second.lock()) return held;
+    std::shared_ptr<const Gdiplus::Image> image(D::Image::FromFile(path).release());
+    if (!image) {
+        loaded.erase(key);
+        return nullptr;
+    }
+    // Entries whose image every holder has let go are dropped on the way.
+    std::erase_if(loaded, [](const auto& entry) { return entry.second.expired(); });
+    loaded[key] = image;
+    return image;
 }
 
 Gdiplus::Image* MRender::LoadImageFromIDResource(UINT id, const CString& type, HINSTANCE module) {

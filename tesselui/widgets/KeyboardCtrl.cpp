@@ -45,7 +45,7 @@ KeyboardCtrl::~KeyboardCtrl() { ClearItem(); }
 // --- Items ------------------------------------------------------------------------
 
 void KeyboardCtrl::SetKeyboardImage(const CString& name) {
-    picture_.reset(MRender::LoadImageFromFile(MRender::SkinPath(name)));
+    picture_ = MRender::LoadSharedImageFromFile(MRender::SkinPath(name));
 }
 
 void KeyboardCtrl::SetWidthAndHeight(int w, int h) {

@@ -27,6 +27,10 @@ protected:
         const D::Argb halves[] = {kRed, kRed, kBlue, kBlue, kRed, kRed, kBlue, kBlue};
         ASSERT_TRUE(D::Image::FromArgb(4, 2, halves)->SavePng((dir_ / "skins/theme1/halves.png").wstring()));
         const D::Argb strip[] = {kGreen, kBlue, kGreen, kBlue};
+        // The same halves with a half-transparent blue.
+        const D::Argb seeThrough[] = {kRed, kRed, 0x800000FF, 0x800000FF, kRed, kRed, 0x800000FF, 0x800000FF};
+        ASSERT_TRUE(
+            D::Image::FromArgb(4, 2, seeThrough)->SavePng((dir_ / "skins/theme1/seethrough.png").wstring()));
         ASSERT_TRUE(D::Image::FromArgb(2, 2, strip)->SavePng((dir_ / "skins/theme1/strip.png").wstring()));
         previous_ = Manager::GetProgramDir();
         Manager::SetProgramDir((dir_.wstring() + L"/").c_str());
@@ -93,6 +97,28 @@ TEST_F(PictureTest, AnUnreadableFileKeepsThePicture) {
     EXPECT_EQ(Pixel(d, 12, 20), kRed);
     EXPECT_EQ(pic->GetImageSize().cx, 4);
     EXPECT_EQ(pic->GetImageSize().cy, 2);
+}
+
+// An opaque picture of exactly the control's size is drawn straight from its
+// image and keeps no cell of its own; a see-through one of the same size still
+// lets the window's background show through its cell.
+TEST_F(PictureTest, AnOpaqueOneToOnePictureKeepsNoCell) {
+    TestDialog d;
+    ASSERT_NE(d.Open(CRect(0, 0, 100, 60)), nullptr);
+    d.Add(1, CRect(0, 0, 100, 60), 0x00FF00);  // green under the picture
+    auto* pic = new MPicture(&d, 7, CRect(10, 10, 14, 12));
+    d.GetPaintManager().AddControl(pic, 1);
+    ASSERT_TRUE(pic->SetImage(L"halves.png", 1));
+    EXPECT_EQ(Pixel(d, 10, 10), kRed);
+    EXPECT_EQ(Pixel(d, 13, 11), kBlue);
+    EXPECT_EQ(pic->GetMemDC().bitmap, nullptr);
+
+    ASSERT_TRUE(pic->SetImage(L"seethrough.png", 1));
+    EXPECT_EQ(Pixel(d, 10, 11), kRed);
+    const D::Argb blended = Pixel(d, 13, 10);
+    EXPECT_NEAR(static_cast<int>(blended & 0xFF), 0x80, 2);               // half the blue
+    EXPECT_NEAR(static_cast<int>((blended >> 8) & 0xFF), 0x7F, 2);        // half the green below
+    EXPECT_NE(pic->GetMemDC().bitmap, nullptr);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ public:
     BOOL OnControlTimer() override {
         ++ticks;
         if (redrawOnTick) UpdateControl(TRUE, FALSE);
+        if (onTick) onTick();
         return TRUE;
     }
     void SetControlFocus(BOOL f) override {
@@ -71,6 +72,7 @@ public:
     bool takesWheel = false;
     bool redrawOnTick = false;
     std::function<void()> onPress;  // runs inside the press handler (a nested loop, say)
+    std::function<void()> onTick;   // runs inside each timer tick
     int draws = 0;
     int releases = 0;
     int doubleClicks = 0;

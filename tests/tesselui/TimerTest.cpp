@@ -1,6 +1,9 @@
 // Control timers (window timers owned by controls) and the shared animation timer.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "Fixtures.h"
 
 using namespace tesseltest;
@@ -122,4 +125,50 @@ TEST(AnimationTimer, ParkedWhileNothingIsRegistered) {
     EXPECT_EQ(pm.GetMTimerId(), again);
     pm.KillMTimer();
     EXPECT_FALSE(pm.IsMTimerParked());
+}
+
+// Registered controls that would not tick (run timer off, hidden, or in a hidden
+// parent) leave the timer parked too; showing one or switching its run timer on
+// wakes the timer at once.
+TEST(AnimationTimer, ParkedWhileNoRegisteredControlWouldTick) {
+    TestDialog d;
+    ASSERT_NE(d.Open(CRect(0, 0, 100, 100)), nullptr);
+    PaintManager& pm = d.GetPaintManager();
+    auto* box = d.Add(1, CRect(), 0);
+    auto* panel = d.Add(2, CRect(), 0);
+    auto* child = new ColourBox(panel, 3, CRect(), 0);
+    panel->AddChild(child, 1);
+    child->SetManager(&pm);
+    ASSERT_NE(pm.SetMTimer(5), 0u);
+    ASSERT_TRUE(box->AddMTimer());
+    ASSERT_TRUE(child->AddMTimer());
+    EXPECT_TRUE(pm.IsMTimerParked());  // neither has its run timer on
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool parked;
+    };
+    const std::vector<Step> steps = {
+        {"run timer on", [&] { box->SetRunTimer(TRUE); }, false},
+        {"hidden", [&] { box->SetVisible(FALSE, FALSE); }, true},
+        {"shown", [&] { box->SetVisible(TRUE, FALSE); }, false},
+        {"run timer off", [&] { box->SetRunTimer(FALSE); }, true},
+        {"child in a hidden parent", [&] { panel->SetVisible(FALSE, FALSE), child->SetRunTimer(TRUE); }, true},
+        {"parent shown", [&] { panel->SetVisible(TRUE); }, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(pm.IsMTimerParked() != 0, s.parked) << s.what;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return child->ticks >= 2; }));
+
+    // A control that stops its own animation inside a tick parks the timer after it.
+    child->onTick = [&] { child->SetRunTimer(FALSE); };
+    ASSERT_TRUE(PumpUntil([&] { return pm.IsMTimerParked() != 0; }));
+    PumpFor(20);
+    const int stopped = child->ticks;
+    PumpFor(30);
+    EXPECT_EQ(child->ticks, stopped);
+    pm.KillMTimer();
 }
