@@ -4,133 +4,15 @@
 // dialog are replaced by recorders so that nothing waits for a person.
 //
 // Every page is written to app-window-<page>-<language>.png for review.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "DListBox.h"
-#include "MComboBox.h"
-#include "MTabCtrl.h"
-#include "MText.h"
-#include "Manager.h"
-#include "app/KeyboardDlg.h"
-#include "base/WideString.h"
-#include "config/AppPaths.h"
-#include "config/LanguageText.h"
-#include "devicesim/Simulator.h"
-#include "platform/window/Window.h"
-#include "store/ProfileStore.h"
-#include "tesselui/Fixtures.h"
+#include "MainWindowFixture.h"
 
 namespace {
 
+using namespace keyloft_window_test;
 using namespace keyloft;
 using TesselUI::CRect;
 using tesseltest::PumpUntil;
-
 namespace W = ::platform;
-
-std::wstring T(int number) { return GetLanguageText(kDialogSection, number); }
-
-// A private $XDG_DATA_HOME / $XDG_CONFIG_HOME / $XDG_RUNTIME_DIR for one test.
-class UserFolders {
-public:
-    UserFolders() {
-        static std::atomic<int> serial{0};
-        root_ = std::filesystem::temp_directory_path() /
-                ("keyloft-window-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-        for (const char* sub : {"data", "config", "run"}) std::filesystem::create_directories(root_ / sub);
-        std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
-    }
-    ~UserFolders() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    const std::filesystem::path& Root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
-
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string runtime = KEYLOFT_RUNTIME_DIR;
-        TesselUI::Manager::SetProgramDir(TesselUI::CString(std::wstring(runtime.begin(), runtime.end())));
-        SetProgramDirectory(runtime);
-        TesselUI::Manager::SetDeviceName(L"Keyloft");
-        SetSoftwareName(L"Keyloft");
-        SetCurrentLanguageId(1033);
-    }
-    void TearDown() override {
-        dialog.reset();
-        ProfileStore::Instance().Close();
-        SetProgramDirectory("");
-    }
-
-    // Opens the main window as the program does, with recording dialogs.
-    void Open() {
-        dialog = std::make_unique<KeyboardDlg>();
-        KeyboardDlg::Dialogs d;
-        d.messageBox = [this](int title, int message, int) {
-            boxes.push_back({title, message});
-            return answer;
-        };
-        d.showWait = [this] { ++waitsShown; };
-        d.endWait = [this] { ++waitsEnded; };
-        d.closePopups = [] {};
-        dialog->SetDialogs(d);
-        ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
-                                 W::WS_POPUP | W::WS_CLIPSIBLINGS | W::WS_CLIPCHILDREN | W::WS_MINIMIZEBOX, 0,
-                                 CRect(0, 0, 1280, 720)),
-                  nullptr);
-        dialog->GetPaintManager().SetPaintPause(0);
-        dialog->ShowWindow(W::SW_SHOWNA);
-    }
-
-    TesselUI::MTabCtrl* Tabs() { return dialog->Get<TesselUI::MTabCtrl>(49); }
-    TesselUI::DListBox* ProfileList() { return dialog->Get<TesselUI::DListBox>(67); }
-    std::wstring TitleOf(int id) {
-        auto* f = dynamic_cast<TesselUI::MControlFont*>(dialog->Control(id));
-        return f ? std::wstring(f->GetTitle()) : L"<none>";
-    }
-    bool Idle() { return dialog->Queue().Empty(); }
-
-    void SavePage(const std::string& name) {
-        dialog->GetPaintManager().Invalidate();
-        W::UpdateWindow(dialog->GetSafeHwnd());
-        EXPECT_TRUE(W::SaveWindowImage(dialog->GetSafeHwnd(), "app-window-" + name + ".png")) << name;
-    }
-
-    // Switches the language as the language box does.
-    void ChooseLanguage(int id) {
-        auto* box = dialog->Get<TesselUI::MComboBox>(273);
-        ASSERT_NE(box, nullptr);
-        ASSERT_GE(box->SelectData(id), 0);
-        dialog->OnMessage(273, TesselUI::kNotifyClick, 0, 0);
-        ASSERT_EQ(CurrentLanguageId(), id);
-    }
-
-    UserFolders folders;
-    std::unique_ptr<KeyboardDlg> dialog;
-    struct Box {
-        int title, message;
-    };
-    std::vector<Box> boxes;
-    int answer = 1;
-    int waitsShown = 0;
-    int waitsEnded = 0;
-};
 
 TEST_F(MainWindow, WithoutAKeyboardTheHomePageSaysSo) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
