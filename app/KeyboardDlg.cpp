@@ -2,6 +2,7 @@
 // the discovery, the engines and the profile operations talk to, and the routing
 // of window messages and control notifications.
 #include "app/KeyboardDlg.h"
+#include "app/KeyboardDlgKeyPage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -308,6 +309,7 @@ KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileS
         if (wait_) wait_->DoOK();
     };
     dialogs_.closePopups = [] { ClosePopups(); };
+    dialogs_.keyMenu = [this](CPoint at, const std::vector<KeyMenuRow>& rows) { ShowKeyMenu(at, rows); };
 }
 
 KeyboardDlg::~KeyboardDlg() {
@@ -346,6 +348,8 @@ BOOL KeyboardDlg::OnInitDialog() {
         RegisterDeviceModel(hid_, mode);
         modes_.emplace_back(mode);
     });
+    model_.keys.fnLayerDisabled = &description_.FnLayerDisabled();
+    model_.keys.keyPositions = &description_.KeyIndexByCode();
     const SoftwareInfo& software = description_.Software();
     if (auto* version = Get<MText>(59)) version->SetTitle((L"Ver: " + software.version).c_str());
     if (auto* notice = Get<MText>(58)) notice->SetTitle(software.notice.c_str());
@@ -428,9 +432,13 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
         ApplyLanguageTexts();
         return 0;
     case kMsgKeySoftwareFunction:  // a key's program, address, text or profile function
+        OnKeySoftwareFunction(static_cast<int>(l));
+        return 0;
+    case kMsgKeyMenuChoice:
+        OnKeyMenuCommand(static_cast<int>(l));
+        return 0;
     case kMsgKeyboardHook:         // macro recording
     case kMsgTrayCallback:         // tray icon
-    case kMsgKeyMenuChoice:        // key context menu
     case kMsgMacroMenuChoice:      // macro popup menu
         RouteDeferredMessage(msg, w, l);
         return 0;
@@ -528,9 +536,16 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
             }
         }
         return 0;
+    case 68:
+        if (code == kNotifyClick) OnKeySelected();
+        else if (code == kNotifyRightClick) OnKeyContextMenu();
+        return 0;
     case 69:
     case 70:
         if (code == kNotifyClick) ShowLayer(id == 69 ? 0 : 1);
+        return 0;
+    case 74:
+        if (code == kNotifyPress) OnFunctionPicked();
         return 0;
     case 71:
     case 72:
@@ -553,10 +568,10 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     default:
         break;
     }
-    // Key assignment (68, 74), import and export (64, 65), the lighting and light
+    // Import and export (64, 65), the lighting and light
     // box pages (76 to 152, 155 to 231), the macro page (232 to 270), autostart
     // (274) and the updates (277, 278) belong to their feature work.
-    if (id == 64 || id == 65 || id == 68 || id == 74 || (id >= 76 && id <= 152) || (id >= 155 && id <= 231) ||
+    if (id == 64 || id == 65 || (id >= 76 && id <= 152) || (id >= 155 && id <= 231) ||
         (id >= 232 && id <= 270) || id == 274 || id == 277 || id == 278)
         RouteDeferred(id, code);
     return 0;
@@ -655,7 +670,6 @@ bool KeyboardDlg::AutostartEnabled() const {
 // These are the places where the key assignment, lighting and macro work will show
 // the store's data; until then the pages keep what they were built with.
 
-void KeyboardDlg::ShowKeyAssignments() {}
 void KeyboardDlg::ShowLightingSettings() {}
 void KeyboardDlg::RefillLightModes(bool) {}
 void KeyboardDlg::SelectLightMode() {}

@@ -37,6 +37,7 @@ namespace keyloft {
 
 class EngineTasks;
 class HidDeviceManager;
+class KeyPageHost;
 class LightingSender;
 class ProfileController;
 class ProfileStore;
@@ -59,6 +60,12 @@ inline constexpr UINT kMsgKeyMenuChoice = 0x721;
 inline constexpr UINT kMsgProfileCommand = 0x722;
 inline constexpr UINT kMsgMacroMenuChoice = 0x723;
 inline constexpr UINT kMsgReloadTexts = 0x7E6;
+
+// Commands of the key menu (the keyboard view's right click).
+inline constexpr int kKeyMenuDefault = 606;
+inline constexpr int kKeyMenuDisable = 607;
+inline constexpr int kKeyMenuMacro = 608;
+inline constexpr int kKeyMenuShortcut = 609;
 
 // Main tab item ids (the settings item is 5: no item has id 4).
 enum MainTabItem : int { kTabHome = 0, kTabKeys = 1, kTabMacros = 2, kTabLighting = 3, kTabSettings = 5 };
@@ -104,11 +111,18 @@ public:
     // they can be swapped for tests: a message box of two language texts (answers
     // 0, 1 or 2; 2 = declined) and the wait dialog (show a new one, end the shown
     // one). Without a message box every question counts as declined.
+    // The key menu opens at a screen point with its rows; the choice comes back
+    // as kMsgKeyMenuChoice with the command in lParam.
+    struct KeyMenuRow {
+        int command;
+        std::wstring title;
+    };
     struct Dialogs {
         std::function<int(int titleText, int messageText, int style)> messageBox;
         std::function<void()> showWait;
         std::function<void()> endWait;
         std::function<void()> closePopups;
+        std::function<void(TesselUI::CPoint at, const std::vector<KeyMenuRow>& rows)> keyMenu;
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -130,6 +144,7 @@ private:
     class Discovery;
     class ProfileSide;
     class DescriptionHost;
+    class KeyPage;
 
     // Worker (CThreadBasic).
     void ThreadBody() override;
@@ -161,8 +176,17 @@ private:
     void ShowLayer(int layer);
     std::string AutostartPath() const;
     bool AutostartEnabled() const;
-    // Where later feature work shows the store's data on the pages.
+    // Key assignment page.
     void ShowKeyAssignments();
+    void OnKeySelected();
+    void MarkSelectedKeyFunction();
+    void OnKeyContextMenu();
+    void ShowKeyMenu(TesselUI::CPoint at, const std::vector<KeyMenuRow>& rows);
+    void OnKeyMenuCommand(int command);
+    void OnFunctionPicked();
+    void OnKeySoftwareFunction(int otherDataId);
+    KeyPageHost& KeyHost();
+    // Where later feature work shows the store's data on the pages.
     void ShowLightingSettings();
     void RefillLightModes(bool lightBox);
     void SelectLightMode();
@@ -191,6 +215,7 @@ private:
     std::unique_ptr<Discovery> discoveryView_;
     std::unique_ptr<ProfileSide> profileSide_;
     std::unique_ptr<DescriptionHost> descriptionHost_;
+    std::unique_ptr<KeyPage> keyPage_;
     std::unique_ptr<LightingSender> lighting_;
     std::unique_ptr<EngineTasks> engine_;
     std::unique_ptr<ProfileController> profiles_;

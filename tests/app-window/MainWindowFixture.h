@@ -90,6 +90,9 @@ protected:
         d.showWait = [this] { ++waitsShown; };
         d.endWait = [this] { ++waitsEnded; };
         d.closePopups = [] {};
+        d.keyMenu = [this](TesselUI::CPoint, const std::vector<KeyboardDlg::KeyMenuRow>& rows) {
+            menus.push_back(rows);
+        };
         dialog->SetDialogs(d);
         ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
                                  W::WS_POPUP | W::WS_CLIPSIBLINGS | W::WS_CLIPCHILDREN | W::WS_MINIMIZEBOX, 0,
@@ -131,6 +134,7 @@ protected:
     int answer = 1;
     int waitsShown = 0;
     int waitsEnded = 0;
+    std::vector<std::vector<KeyboardDlg::KeyMenuRow>> menus;  // key menus opened
 };
 
 }  // namespace keyloft_window_test
