@@ -364,11 +364,13 @@ BOOL KeyboardDlg::OnInitDialog() {
     // the watcher thread hands each event to the window's thread.
     notifier_ = std::make_unique<Notifier>();
     HWND hwnd = GetSafeHwnd();
-    notifier_->watcher.Start([this, hwnd](const platform::DeviceNotification& n) {
+    notifier_->watcher.Start([hwnd](const platform::DeviceNotification& n) {
         if (n.interfaceName.empty()) return;
-        const bool arrival = n.arrival;
-        const std::string name = n.interfaceName;
-        ::platform::PostWindowTask(hwnd, [this, arrival, name] { OnDeviceChange(arrival, name); });
+        const WPARAM event = n.arrival ? kDeviceArrival : kDeviceRemoveComplete;
+        DeviceInterfaceBroadcast broadcast{kDeviceTypeInterface, n.interfaceName};
+        ::platform::PostWindowTask(hwnd, [hwnd, event, broadcast] {
+            ::platform::SendMessageW(hwnd, kMsgDeviceChange, event, reinterpret_cast<LPARAM>(&broadcast));
+        });
     });
 
     SetMTimer(10);
@@ -430,6 +432,13 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case kMsgReloadTexts:
         ApplyLanguageTexts();
+        return 0;
+    case kMsgDeviceChange:
+        if ((w == kDeviceArrival || w == kDeviceRemoveComplete) && l) {
+            const auto* broadcast = reinterpret_cast<const DeviceInterfaceBroadcast*>(l);
+            if (broadcast->deviceType == kDeviceTypeInterface)
+                OnDeviceChange(w == kDeviceArrival, broadcast->name);
+        }
         return 0;
     case kMsgKeySoftwareFunction:  // a key's program, address, text or profile function
         OnKeySoftwareFunction(static_cast<int>(l));

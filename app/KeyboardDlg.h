@@ -61,6 +61,18 @@ inline constexpr UINT kMsgProfileCommand = 0x722;
 inline constexpr UINT kMsgMacroMenuChoice = 0x723;
 inline constexpr UINT kMsgReloadTexts = 0x7E6;
 
+// The device-change message: an HID interface arrived (kDeviceArrival) or was
+// removed (kDeviceRemoveComplete); lParam points to the interface broadcast for
+// the length of the call (so it is sent, never posted).
+inline constexpr UINT kMsgDeviceChange = 0x0219;
+inline constexpr WPARAM kDeviceArrival = 0x8000;
+inline constexpr WPARAM kDeviceRemoveComplete = 0x8004;
+inline constexpr int kDeviceTypeInterface = 5;
+struct DeviceInterfaceBroadcast {
+    int deviceType = kDeviceTypeInterface;
+    std::string name;  // the interface's Windows-style name
+};
+
 // Commands of the key menu (the keyboard view's right click).
 inline constexpr int kKeyMenuDefault = 606;
 inline constexpr int kKeyMenuDisable = 607;
