@@ -1,0 +1,191 @@
+// The built program on a real X server, started as a user starts it with the
+// virtual keyboard (KEYLOFT_SIMULATOR=cable), driven by real pointer input
+// (xdotool): a click on a key of the keyboard view and on volume up in the
+// function picker must put that key's assignment into the virtual keyboard's
+// report log. The places to click are taken from the same window laid out in
+// this process (never shown), so they follow the layout files.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "KeyFuncControl.h"
+#include "KeyboardCtrl.h"
+#include "MainWindowFixture.h"
+#include "platform/system/InstanceChannel.h"
+#include "support/PrivateX.h"
+
+namespace {
+
+using namespace keyloft;
+using keyloft_window_test::UserFolders;
+using TesselUI::CPoint;
+using TesselUI::CRect;
+namespace fs = std::filesystem;
+namespace W = ::platform;
+
+constexpr int kKeyA = 4;
+constexpr int kVolumeUp = 234;
+
+std::string Slurp(const fs::path& path) {
+    std::stringstream s;
+    s << std::ifstream(path).rdbuf();
+    return s.str();
+}
+
+// Runs a command and gives its output ("" when it failed).
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        if (pclose(p) != 0) out.clear();
+    }
+    return out;
+}
+
+class ProgramOnX : public keyloft::testing::PrivateXTest {
+protected:
+    static void SetUpTestSuite() { StartServer(1600, 900); }
+    static void TearDownTestSuite() { StopServer(); }
+    void SetUp() override {
+        PrivateXTest::SetUp();
+        if (IsSkipped()) return;
+        const std::string runtime = KEYLOFT_RUNTIME_DIR;
+        TesselUI::Manager::SetProgramDir(TesselUI::CString(std::wstring(runtime.begin(), runtime.end())));
+        SetProgramDirectory(runtime);
+        TesselUI::Manager::SetDeviceName(L"Keyloft");
+        SetSoftwareName(L"Keyloft");
+        SetCurrentLanguageId(1033);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        ProfileStore::Instance().Close();
+        SetProgramDirectory("");
+    }
+
+    // Where key A and the picker's volume up lie in the main window, from the same
+    // window laid out here for the virtual keyboard by cable (it is never shown).
+    void LayOutHere(CPoint& key, CPoint& volumeUp) {
+        UserFolders own;
+        devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+        KeyboardDlg dialog;
+        KeyboardDlg::Dialogs quiet;
+        quiet.showWait = [] {};
+        quiet.endWait = [] {};
+        dialog.SetDialogs(quiet);
+        ASSERT_NE(dialog.Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
+        auto* view = dialog.Get<TesselUI::KeyboardCtrl>(68);
+        auto* picker = dialog.Get<TesselUI::KeyFuncControl>(74);
+        ASSERT_TRUE(view && picker);
+        ASSERT_TRUE(tesseltest::PumpUntil([&] { return dialog.Queue().Empty() && !view->GetKeyItems().empty(); }, 8000));
+        for (TesselUI::KEY_INFO* item : view->GetKeyItems())
+            if (static_cast<int>(item->keyValue) == kKeyA) key = view->GetKeyClientRect(*item).CenterPoint();
+        for (TesselUI::KeyFuncItem* item : picker->GetItems())
+            if (item->data == kVolumeUp) {
+                CRect r = item->rect;
+                r.OffsetRect(picker->GetRect().left, picker->GetRect().top);
+                volumeUp = r.CenterPoint();
+            }
+        ASSERT_NE(key.x, 0);
+        ASSERT_NE(volumeUp.x, 0);
+        dialog.StopWorker();
+    }
+
+    void Start(const fs::path& home, const fs::path& log) {
+        const std::string display = Display();
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
+            setenv("KEYLOFT_SIMULATOR", "cable", 1);
+            setenv("KEYLOFT_SIMULATOR_LOG", log.c_str(), 1);
+            setenv("LSAN_OPTIONS", ("suppressions=" + (home / "lsan.supp").string()).c_str(), 1);
+            const char* program = std::getenv("KEYLOFT_PROGRAM");
+            execl(program, program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    // The exit status once the program ended within `ms`; -1 while it runs.
+    int WaitFor(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            if (std::chrono::steady_clock::now() > end) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    pid_t pid_ = -1;
+};
+
+TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouse) {
+    ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
+    CPoint key, volumeUp;
+    LayOutHere(key, volumeUp);
+    if (HasFatalFailure()) return;
+
+    UserFolders home;
+    { std::ofstream(home.Root() / "lsan.supp") << "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+    const fs::path log = home.Root() / "reports.log";
+    Start(home.Root(), log);
+
+    // The window as the server has it: its place on the screen.
+    const std::string xdotool = std::getenv("KEYLOFT_XDOTOOL") ? std::getenv("KEYLOFT_XDOTOOL") : "xdotool";
+    const std::string find = "DISPLAY=" + Display() + " " + xdotool +
+                             " search --sync --onlyvisible --name '^Keyloft$' getwindowgeometry --shell 2>/dev/null";
+    int x = -1, y = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (x < 0 && std::chrono::steady_clock::now() < end) {
+        std::istringstream lines(Output("timeout 2 sh -c \"" + find + "\""));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+        }
+        if (WaitFor(0) != -1) break;
+    }
+    ASSERT_GE(x, 0) << "the program's window never showed";
+    // Start-up talks to the keyboard for a while (versions, refresh); wait until
+    // the log has been quiet for a second.
+    std::size_t size = 0;
+    for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < end + std::chrono::seconds(10);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::size_t now = Slurp(log).size();
+        quiet = now == size && now > 0 ? quiet + 1 : 0;
+        size = now;
+    }
+    ASSERT_EQ(Slurp(log).find(" aa 55 cc 33 04 01 04 ea"), std::string::npos);
+
+    auto at = [&](CPoint p) { return "mousemove " + std::to_string(x + p.x) + " " + std::to_string(y + p.y) + " sleep 0.15 "; };
+    Input(at(key) + "click 1 sleep 0.4 " + at(volumeUp) + "click 1");
+    bool assigned = false;
+    for (int i = 0; i < 100 && !assigned; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Report id 0, framing A, command 0x04: layer 1, key A, volume up.
+        assigned = Slurp(log).find(" 00 aa 55 cc 33 04 01 04 ea 00") != std::string::npos;
+    }
+    EXPECT_TRUE(assigned) << "the key packet never reached the keyboard; the log ends:\n"
+                          << Slurp(log).substr(Slurp(log).size() > 2000 ? Slurp(log).size() - 2000 : 0);
+
+    // Asked to quit by another process of the user, it ends normally.
+    EXPECT_TRUE(keyloft::platform::InstanceChannel::PostMessage(L"Keyloft", {0x69B, 610, 0},
+                                                                (home.Root() / "run").string()));
+    EXPECT_EQ(WaitFor(10000), 0);
+}
+
+}  // namespace
