@@ -135,11 +135,13 @@ TEST_F(KeyAssignWindow, AKeyTakesFunctionsOnBothLayers) {
     ASSERT_NE(keyA(), nullptr);
     EXPECT_TRUE(keyA()->checked);
     EXPECT_EQ(std::wstring(keyA()->tip1), T(205));
+    SavePage("keys-assigned-en");
 
     // Fn layer: A becomes B; the normal layer's volume up stays.
     dialog->OnMessage(70, TesselUI::kNotifyClick, 0, 0);
     EXPECT_EQ(dialog->Model().keys.layer, 1);
     EXPECT_FALSE(keyA()->checked) << "the Fn layer has no function for A yet";
+    SavePage("keys-fn-layer-en");
     ClickKey(kKeyA);
     EXPECT_EQ(Picker()->GetCheckedIndex(), -1);
     Pick(kKeyB);
