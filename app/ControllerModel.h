@@ -8,9 +8,13 @@
 // the same time (the worker's flags are atomics in WorkerState).
 //
 // The framing selector lives in `link.selector`: the status poll and the mode
-// detection change it there; the worker copies it into `keys.selector` (and the
-// device type into `keys.deviceType`) before a key upload.
+// detection change it there (worker thread) and publish it to `framingSelector`,
+// which is what the UI thread reads when it sends a setting itself; the worker
+// copies it into `keys.selector` (and the device type into `keys.deviceType`)
+// before a key upload.
 #pragma once
+
+#include <atomic>
 
 #include "app/WorkerPass.h"
 #include "device/DeviceCommands.h"
@@ -26,9 +30,14 @@ struct ControllerModel {
     int lightBoxMode = 0;   // mode selected on the light box page
     int featureFlags = 0x7F;  // 1 key functions, 2 macros, 4 lighting, 0x40 further pages
 
+    std::atomic<int> framingSelector{-1};  // link.selector as last published
+
     ControllerModel() { keys.profile = 1; }
 
-    Framing CurrentFraming() const { return FramingForSelector(link.selector); }
+    // Worker: after link.selector changed.
+    void PublishLink() { framingSelector = link.selector; }
+    int FramingSelector() const { return framingSelector.load(); }
+    Framing CurrentFraming() const { return FramingForSelector(framingSelector.load()); }
 };
 
 }  // namespace keyloft

@@ -154,7 +154,11 @@ void EngineTasks::SendEffectFrame() {
 
 void EngineTasks::RunStatusPoll() {
     const StatusOutcome outcome = keyloft::RunStatusPoll(hid_, model_.worker.deviceType.load(), model_.link,
-                                                         [this](LinkState& link) { hooks_.Relink(link); });
+                                                         [this](LinkState& link) {
+                                                             hooks_.Relink(link);
+                                                             model_.PublishLink();
+                                                         });
+    model_.PublishLink();
     if (outcome.battery >= 0) hooks_.ShowBattery(outcome.battery);
 }
 

@@ -408,6 +408,7 @@ void KeyboardDlg::RescanAndDetect(int) {
     DetectMode(hid_, discovery_, *discoveryView_);
     model_.link.selector = discovery_.framingSelector;
     model_.link.connected = discovery_.connected && discovery_.framingSelector >= 0;
+    model_.PublishLink();
     model_.worker.deviceType = discovery_.deviceType;
     model_.worker.connected = discovery_.connected;
     model_.worker.keyboardPresent = discovery_.present && discovery_.framingSelector >= 0;

@@ -58,7 +58,7 @@ TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     ExpectNoChange(T(61));
     DeviceChange(true, InterfaceName("4011"));
     ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000)) << WideToUtf8(TitleOf(56));
-    EXPECT_EQ(dialog->Model().link.selector, 0);
+    EXPECT_EQ(dialog->Model().FramingSelector(), 0);
     EXPECT_EQ(Tabs()->GetSelectItem(), 1);
     EXPECT_EQ(LinkIcon(), L"icon/mode_usb.png");
 
@@ -82,11 +82,11 @@ TEST_F(ConnectionWindow, TheCableTakesOverFromTheReceiver) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Receiver());
     Open();
     ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000));
-    EXPECT_EQ(dialog->Model().link.selector, 2);
+    EXPECT_EQ(dialog->Model().FramingSelector(), 2);
     EXPECT_EQ(LinkIcon(), L"icon/mode_24g.png");
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     DeviceChange(true, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().link.selector == 0 && Idle(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 0 && Idle(); }, 5000));
     EXPECT_EQ(LinkIcon(), L"icon/mode_usb.png");
     // What is sent now goes in the cable's framing, to the cable.
     const std::size_t mark = kb->Reports().size();
@@ -105,7 +105,7 @@ TEST_F(ConnectionWindow, AReceiverWithoutItsKeyboardOffersNoPages) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61) && kb->State().statusQueries > 0; }, 5000))
         << WideToUtf8(TitleOf(56));
-    EXPECT_EQ(dialog->Model().link.selector, -1);
+    EXPECT_EQ(dialog->Model().FramingSelector(), -1);
     EXPECT_FALSE(Tabs()->IsVisible());
     EXPECT_EQ(Tabs()->GetSelectItem(), 0);
     EXPECT_FALSE(dialog->Control(47)->IsVisible());

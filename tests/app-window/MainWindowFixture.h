@@ -63,20 +63,28 @@ private:
     std::filesystem::path root_;
 };
 
+// The program as built: its folder with the data beside it, its name from the
+// shipped configuration, English texts.
+inline void UseBuiltProgram() {
+    const std::string runtime = KEYLOFT_RUNTIME_DIR;
+    TesselUI::Manager::SetProgramDir(TesselUI::CString(std::wstring(runtime.begin(), runtime.end())));
+    SetProgramDirectory(runtime);
+    TesselUI::Manager::SetDeviceName(L"Keyloft");
+    SetSoftwareName(L"Keyloft");
+    SetCurrentLanguageId(1033);
+}
+
+inline void LeaveBuiltProgram() {
+    ProfileStore::Instance().Close();
+    SetProgramDirectory("");
+}
+
 class MainWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string runtime = KEYLOFT_RUNTIME_DIR;
-        TesselUI::Manager::SetProgramDir(TesselUI::CString(std::wstring(runtime.begin(), runtime.end())));
-        SetProgramDirectory(runtime);
-        TesselUI::Manager::SetDeviceName(L"Keyloft");
-        SetSoftwareName(L"Keyloft");
-        SetCurrentLanguageId(1033);
-    }
+    void SetUp() override { UseBuiltProgram(); }
     void TearDown() override {
         dialog.reset();
-        ProfileStore::Instance().Close();
-        SetProgramDirectory("");
+        LeaveBuiltProgram();
     }
 
     // Opens the main window as the program does, with recording dialogs.

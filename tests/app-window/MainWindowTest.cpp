@@ -148,13 +148,13 @@ TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
     EXPECT_EQ(TitleOf(276), T(153));
     EXPECT_NE(T(51), std::wstring());
     // Feature work of later pages is kept, not dropped.
-    W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 5, 0);
-    dialog->OnMessage(68, TesselUI::kNotifyPress, 0, 0);
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgMacroMenuChoice, 5, 0);
+    dialog->OnMessage(64, TesselUI::kNotifyClick, 0, 0);
     dialog->OnMessage(244, TesselUI::kNotifyClick, 0, 0);
     ASSERT_EQ(dialog->DeferredMessages().size(), 1u);
-    EXPECT_EQ(dialog->DeferredMessages()[0].id, kMsgKeySoftwareFunction);
+    EXPECT_EQ(dialog->DeferredMessages()[0].id, kMsgMacroMenuChoice);
     ASSERT_EQ(dialog->Deferred().size(), 2u);
-    EXPECT_EQ(dialog->Deferred()[0].id, 68u);
+    EXPECT_EQ(dialog->Deferred()[0].id, 64u);
     EXPECT_EQ(dialog->Deferred()[1].id, 244u);
     // A quit message with another value does nothing; 610 ends the window.
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgQuit, 611, 0);

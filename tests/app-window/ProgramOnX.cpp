@@ -56,20 +56,14 @@ protected:
     void SetUp() override {
         PrivateXTest::SetUp();
         if (IsSkipped()) return;
-        const std::string runtime = KEYLOFT_RUNTIME_DIR;
-        TesselUI::Manager::SetProgramDir(TesselUI::CString(std::wstring(runtime.begin(), runtime.end())));
-        SetProgramDirectory(runtime);
-        TesselUI::Manager::SetDeviceName(L"Keyloft");
-        SetSoftwareName(L"Keyloft");
-        SetCurrentLanguageId(1033);
+        keyloft_window_test::UseBuiltProgram();
     }
     void TearDown() override {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        ProfileStore::Instance().Close();
-        SetProgramDirectory("");
+        keyloft_window_test::LeaveBuiltProgram();
     }
 
     // Where key A and the picker's volume up lie in the main window, from the same

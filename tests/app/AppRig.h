@@ -50,6 +50,7 @@ struct AppRig {
         model.worker.deviceType = deviceType;
         model.link.selector = hid.GetActiveMode();
         model.link.connected = model.link.selector >= 0;
+        model.PublishLink();
         model.worker.keyboardPresent = model.link.connected;
         model.worker.connected = model.link.connected;
     }
