@@ -78,7 +78,7 @@ TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000));
 }
 
-TEST_F(ConnectionWindow, TheCableTakesOverFromTheReceiver) {
+TEST_F(ConnectionWindow, CableAndReceiverTakeTurns) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Receiver());
     Open();
     ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000));
@@ -96,6 +96,19 @@ TEST_F(ConnectionWindow, TheCableTakesOverFromTheReceiver) {
     EXPECT_EQ(sent.back().mode, 0);
     EXPECT_EQ(sent.back().bytes[4], 0x33) << "framing A";
     EXPECT_EQ(kb->State().fnSwitch, 1);
+
+    // The cable goes again: back to the receiver and its framing.
+    kb->Unplug(0);
+    DeviceChange(false, InterfaceName("4011"));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 2 && ShowsKeyboard(); }, 5000));
+    EXPECT_EQ(LinkIcon(), L"icon/mode_24g.png");
+    const std::size_t later = kb->Reports().size();
+    dialog->OnMessage(71, TesselUI::kNotifyClick, 0, 0);
+    const auto again = kb->ReportsAfter(later);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.back().mode, 2);
+    EXPECT_EQ(again.back().bytes[4], 0x10) << "framing B: the command right after the header";
+    EXPECT_EQ(kb->State().fnSwitch, 0);
 }
 
 // The receiver's interface answers for a keyboard that is not linked (link byte

@@ -3,6 +3,7 @@
 // choice coming back as its window message, and what the virtual keyboard stored
 // read back afterwards.
 #include <algorithm>
+#include <fstream>
 #include <map>
 
 #include "KeyFuncControl.h"
@@ -19,6 +20,7 @@ using TesselUI::CPoint;
 using TesselUI::CRect;
 using tesseltest::PumpUntil;
 namespace W = ::platform;
+namespace fs = std::filesystem;
 
 constexpr int kKeyA = 4;
 constexpr int kKeyB = 5;
@@ -287,9 +289,10 @@ TEST_F(KeyAssignWindow, TheOtherFamiliesStoreTheAssignmentTheirWay) {
     }
 }
 
-// Another process asks for a key's profile-switch function (0x444): the profile
-// becomes current and is shown; nothing is stored or sent.
-TEST_F(KeyAssignWindow, ASoftwareFunctionSwitchesTheProfileShown) {
+// Another process asks for a key's software function (0x444): a profile switch
+// makes the profile current and shows it, storing and sending nothing; a program
+// start runs the program.
+TEST_F(KeyAssignWindow, SoftwareFunctionsSwitchTheProfileAndStartPrograms) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     OpenOnKeysPage();
     const int third = static_cast<int>(ProfileList()->GetItemData(2));
@@ -305,6 +308,16 @@ TEST_F(KeyAssignWindow, ASoftwareFunctionSwitchesTheProfileShown) {
     // An unknown id does nothing.
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, 99999);
     EXPECT_EQ(dialog->Model().keys.profile, third);
+
+    // A program-start function starts the program, which outlives the request.
+    const fs::path program = folders.Root() / "started.sh";
+    const fs::path mark = folders.Root() / "started.mark";
+    std::ofstream(program) << "#!/bin/sh\necho started > '" << mark.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const int start = ProfileStore::Instance().AddKeyOtherData({L"Script", program.wstring(), kKindProgram});
+    ASSERT_GE(start, 1);
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, start);
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(mark); }, 5000)) << "the program was not started";
 }
 
 }  // namespace
