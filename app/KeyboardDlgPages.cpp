@@ -304,6 +304,8 @@ void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
     if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", id(107), Text(87).c_str()))) {
         b->SetImage(L"btn_apply.png", 4);
         b->SetTextColor(Gdiplus::Color(kWhite));
+        // Shown only with the per-key mode, whose tools take the speed slider's place.
+        b->SetVisible(FALSE);
     }
     SetLabel(Make(page, L"MText", id(88), Text(89).c_str()), kWhite);
     const std::wstring colours = prefix + L"COLORS";
