@@ -342,6 +342,8 @@ BOOL KeyboardDlg::OnInitDialog() {
     // Marks the window as this program's main window for a second start.
     ::platform::SetPropW(GetSafeHwnd(), Manager::GetDeviceName().c_str(), reinterpret_cast<void*>(1));
     SetWindowTextW(Manager::GetDeviceName().c_str());
+    // The program's picture for the task bar and the window switcher.
+    ::platform::SetWindowIconFile(GetSafeHwnd(), std::wstring(MRender::SkinPath(L"logo_app_256.png")));
     // Device list, software information and the layout of the program's own
     // keyboard; every mode is registered with the device manager.
     description_.Load(*descriptionHost_, [this](const ModeEntry& mode) {

@@ -28,6 +28,11 @@ bool RunWorkerPass(DeviceTaskQueue& queue, const WorkerState& state, WorkerWindo
                 device.Pause(100);
             }
             window.EnableMainWindow(true);
+        } else if (NeedsKeyboard(code) && EndsWaitDialog(code)) {
+            // Dropped for want of a keyboard: the wait dialog shown for it is
+            // ended all the same, or it would stay over the disabled window with
+            // nothing left to end it.
+            window.EndWaitDialog();
         }
         // Everything else (unknown codes, keyboard tasks without a keyboard) is
         // dropped; the front goes whether its handler succeeded or not.

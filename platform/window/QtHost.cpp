@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -520,6 +521,7 @@ void HostApplyState(HWND hwnd) {
     DWORD style, ex;
     RECT r;
     std::wstring name;
+    std::shared_ptr<void> icon;
     bool visible, minimized, maximized, enabled, activate;
     QWidget* owner = nullptr;
     std::vector<RECT> region;
@@ -535,6 +537,7 @@ void HostApplyState(HWND hwnd) {
         ex = win->exStyle;
         r = win->rect;
         name = win->name;
+        icon = win->icon;
         visible = win->visible && !win->destroying;
         minimized = win->minimized;
         maximized = win->maximized;
@@ -582,6 +585,11 @@ void HostApplyState(HWND hwnd) {
     }
     const QString title = QString::fromStdWString(name);
     if (!edit && host->windowTitle() != title) host->setWindowTitle(title);
+    // The icon is set once per picture (a QIcon compares by identity, not content).
+    if (icon && host->isWindow() && host->property("keyloftIcon").value<void*>() != icon.get()) {
+        host->setWindowIcon(QIcon(QPixmap::fromImage(*static_cast<const QImage*>(icon.get()))));
+        host->setProperty("keyloftIcon", QVariant::fromValue<void*>(icon.get()));
+    }
     // The size limits the window answered to WM_GETMINMAXINFO bound the user's sizing.
     const QSize minSize(limits.minX, limits.minY);
     const QSize maxSize(limits.maxX > 0 ? limits.maxX : QWIDGETSIZE_MAX, limits.maxY > 0 ? limits.maxY : QWIDGETSIZE_MAX);
@@ -722,3 +730,13 @@ std::vector<std::uint32_t> GrabWindowForTesting(HWND hwnd, int* width, int* heig
 }
 
 }  // namespace platform
+
+namespace platform::detail {
+
+std::shared_ptr<void> HostLoadIcon(const std::wstring& path) {
+    QImage image(QString::fromStdWString(path));
+    if (image.isNull()) return nullptr;
+    return std::make_shared<QImage>(std::move(image));
+}
+
+}  // namespace platform::detail

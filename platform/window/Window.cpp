@@ -914,6 +914,19 @@ BOOL SetWindowTextW(HWND hwnd, const wchar_t* text) {
     return TRUE;
 }
 
+BOOL SetWindowIconFile(HWND hwnd, const std::wstring& path) {
+    std::shared_ptr<void> icon = HostLoadIcon(path);
+    if (!icon) return FALSE;
+    {
+        std::lock_guard lock(L().mutex);
+        auto win = FindLocked(hwnd);
+        if (!win) return FALSE;
+        win->icon = std::move(icon);
+    }
+    RunOnOwner(hwnd, [hwnd] { HostApplyState(hwnd); });
+    return TRUE;
+}
+
 int GetWindowTextW(HWND hwnd, wchar_t* buffer, int size) {
     std::lock_guard lock(L().mutex);
     auto win = FindLocked(hwnd);

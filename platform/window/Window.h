@@ -77,6 +77,9 @@ RECT GetWorkAreaNear(POINT point);
 
 BOOL SetWindowTextW(HWND hwnd, const wchar_t* text);
 int GetWindowTextW(HWND hwnd, wchar_t* buffer, int size);
+// The picture the desktop shows for a top-level window (task bar, window switcher),
+// from an image file. FALSE for an unknown window or a file that is no picture.
+BOOL SetWindowIconFile(HWND hwnd, const std::wstring& path);
 int GetWindowTextLengthW(HWND hwnd);
 
 // Painting. The update region is kept as its bounding rectangle. A window with a

@@ -63,6 +63,7 @@ struct WindowData {
     UINT classStyle = 0;
     WNDPROC proc = nullptr;
     std::wstring name;
+    std::shared_ptr<void> icon;  // decoded picture for the desktop (HostLoadIcon), applied by HostApplyState
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect;  // screen coordinates; the client area is the whole window
@@ -147,6 +148,8 @@ POINT HostCursorPos();
 UINT HostDoubleClickTime();
 void HostSetTip(HWND owner, const std::wstring& text, bool active);
 void HostRelayTip(const MSG& msg);
+// Decodes an image file for a window's icon (any thread); null when it is no picture.
+std::shared_ptr<void> HostLoadIcon(const std::wstring& path);
 bool HostSavePng(const std::vector<std::uint32_t>& pixels, int w, int h, bool keepAlpha, const std::string& path);
 
 }  // namespace platform::detail

@@ -25,11 +25,6 @@ const char* const kBluetoothHidService = "{00001812-0000-1000-8000-00805F9B34FB}
 
 class ConnectionWindow : public MainWindow {
 protected:
-    void DeviceChange(bool arrival, const std::string& name) {
-        DeviceInterfaceBroadcast broadcast{kDeviceTypeInterface, name};
-        W::SendMessageW(dialog->GetSafeHwnd(), kMsgDeviceChange, arrival ? kDeviceArrival : kDeviceRemoveComplete,
-                        reinterpret_cast<W::LPARAM>(&broadcast));
-    }
     bool ShowsKeyboard() { return TitleOf(56) == T(60) && Tabs()->IsVisible() && Idle(); }
     bool ShowsNoKeyboard() { return TitleOf(56) == T(61) && !Tabs()->IsVisible() && Idle(); }
     std::wstring LinkIcon() {

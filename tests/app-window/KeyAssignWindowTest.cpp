@@ -30,12 +30,6 @@ constexpr int kFnKey = 175;
 
 class KeyAssignWindow : public MainWindow {
 protected:
-    void OpenOnKeysPage() {
-        Open();
-        ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle() && ProfileList() &&
-                                           ProfileList()->GetItemCount() == 3; },
-                              8000));
-    }
     TesselUI::KeyboardCtrl* View() { return dialog->Get<TesselUI::KeyboardCtrl>(68); }
     TesselUI::KeyFuncControl* Picker() { return dialog->Get<TesselUI::KeyFuncControl>(74); }
 

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "MTabCtrl.h"
 #include "MText.h"
 #include "Manager.h"
+#include "app/ClosePopups.h"
 #include "app/KeyboardDlg.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
@@ -95,9 +99,20 @@ protected:
             boxes.push_back({title, message});
             return answer;
         };
-        d.showWait = [this] { ++waitsShown; };
-        d.endWait = [this] { ++waitsEnded; };
-        d.closePopups = [] {};
+        // Whether a wait dialog is up: showing one replaces the one shown, the
+        // worker's end and the pop-up sweep close it.
+        d.showWait = [this] {
+            ++waitsShown;
+            waitOpen = true;
+        };
+        d.endWait = [this] {
+            ++waitsEnded;
+            waitOpen = false;
+        };
+        d.closePopups = [this] {
+            ++popupSweeps;
+            waitOpen = false;
+        };
         d.keyMenu = [this](TesselUI::CPoint, const std::vector<KeyboardDlg::KeyMenuRow>& rows) {
             menus.push_back(rows);
         };
@@ -108,6 +123,51 @@ protected:
                   nullptr);
         dialog->GetPaintManager().SetPaintPause(0);
         dialog->ShowWindow(W::SW_SHOWNA);
+    }
+
+    // Opens the window on the virtual keyboard and waits until the key page is
+    // shown with the three first-run profiles and nothing is queued. The dialog
+    // recorders count from then on.
+    void OpenOnKeysPage() {
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle() && ProfileList() &&
+                                           ProfileList()->GetItemCount() == 3; },
+                              8000));
+        boxes.clear();
+        menus.clear();
+        waitsShown = waitsEnded = popupSweeps = 0;
+        waitOpen = false;
+    }
+
+    // Runs `action` on the window's thread as a user action runs (it may show the
+    // real wait dialog modally) and answers whether it came back by itself within
+    // `ms`. If not, the open pop-ups are closed to free the test and the answer is
+    // false, so a dialog that nothing ends fails the test instead of hanging it.
+    bool ComesBack(const std::function<void()>& action, int ms) {
+        std::atomic<bool> returned{false}, rescued{false};
+        const W::HWND hwnd = dialog->GetSafeHwnd();
+        W::PostWindowTask(hwnd, [&] {
+            action();
+            returned = true;
+        });
+        std::thread watchdog([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (!returned && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (returned) return;
+            rescued = true;
+            W::PostWindowTask(hwnd, [] { ClosePopups(); });
+        });
+        PumpUntil([&] { return returned.load(); }, ms + 10000);
+        watchdog.join();
+        return returned && !rescued;
+    }
+
+    // An HID interface arrived or left, as the device watcher reports it.
+    void DeviceChange(bool arrival, const std::string& name) {
+        DeviceInterfaceBroadcast broadcast{kDeviceTypeInterface, name};
+        W::SendMessageW(dialog->GetSafeHwnd(), kMsgDeviceChange, arrival ? kDeviceArrival : kDeviceRemoveComplete,
+                        reinterpret_cast<W::LPARAM>(&broadcast));
     }
 
     TesselUI::MTabCtrl* Tabs() { return dialog->Get<TesselUI::MTabCtrl>(49); }
@@ -142,6 +202,8 @@ protected:
     int answer = 1;
     int waitsShown = 0;
     int waitsEnded = 0;
+    bool waitOpen = false;
+    int popupSweeps = 0;
     std::vector<std::vector<KeyboardDlg::KeyMenuRow>> menus;  // key menus opened
 };
 

@@ -123,18 +123,38 @@ TEST_F(MainWindow, TheWorkerEndsTheRealWaitDialog) {
     ASSERT_NE(dialog->Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
     dialog->ShowWindow(W::SW_SHOWNA);
     ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 8000));
-    bool returned = false;
     const std::size_t mark = kb->Reports().size();
-    W::PostWindowTask(dialog->GetSafeHwnd(), [&] {
-        dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0);
-        returned = true;
-    });
-    ASSERT_TRUE(PumpUntil([&] { return returned; }, 8000)) << "the wait dialog was never ended";
+    ASSERT_TRUE(ComesBack([&] { dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0); }, 8000))
+        << "the wait dialog was never ended";
     EXPECT_EQ(ProfileList()->GetItemCount(), 4);
     // The dialog ends before the pause after the task; then the queue empties.
     EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 3000));
     EXPECT_TRUE(dialog->IsWindowEnabled());
     EXPECT_GT(kb->Reports().size(), mark) << "the key upload of the new profile reached the keyboard";
+}
+
+// With the keyboard gone a profile choice's tasks are dropped; the real wait
+// dialog shown for them must end all the same, or the window stays blocked
+// behind it with nothing left to end it.
+TEST_F(MainWindow, TheWaitDialogEndsWhenTheKeyboardIsGone) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    dialog = std::make_unique<KeyboardDlg>();
+    ASSERT_NE(dialog->Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
+    dialog->ShowWindow(W::SW_SHOWNA);
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 8000));
+    kb->Unplug(0);
+    DeviceChange(false, "\\\\?\\HID#VID_35C1&PID_4011&MI_02#7&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}");
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 5000));
+    // The device list still offers the configured keyboard and its pages.
+    dialog->OnMessage(57, TesselUI::kNotifyPress, 0, 0);
+    ASSERT_TRUE(ComesBack(
+        [&] {
+            ProfileList()->SetCurSel(1);
+            dialog->OnMessage(67, TesselUI::kNotifyClick, 1, 0);
+        },
+        5000))
+        << "the wait dialog stayed up";
+    EXPECT_TRUE(PumpUntil([&] { return Idle() && dialog->IsWindowEnabled(); }, 3000));
 }
 
 TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {

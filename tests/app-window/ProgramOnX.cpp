@@ -144,16 +144,22 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouse) {
     const std::string find = "DISPLAY=" + Display() + " " + xdotool +
                              " search --sync --onlyvisible --name '^Keyloft$' getwindowgeometry --shell 2>/dev/null";
     int x = -1, y = -1;
+    std::string window;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (x < 0 && std::chrono::steady_clock::now() < end) {
         std::istringstream lines(Output("timeout 2 sh -c \"" + find + "\""));
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
             if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+            if (line.rfind("WINDOW=", 0) == 0) window = line.substr(7);
         }
         if (WaitFor(0) != -1) break;
     }
     ASSERT_GE(x, 0) << "the program's window never showed";
+    // The desktop gets the program's picture for the window (256 x 256).
+    const std::string icon = Output("xprop -display " + Display() + " -id " + window +
+                                    " -len 12 -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null");
+    EXPECT_NE(icon.find("= 256, 256"), std::string::npos) << icon;
     // Start-up talks to the keyboard for a while (versions, refresh); wait until
     // the log has been quiet for a second.
     std::size_t size = 0;

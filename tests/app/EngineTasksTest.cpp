@@ -244,7 +244,9 @@ TEST(EngineTasks, KeyboardTasksWithoutAKeyboardSendNothing) {
     Bench b(KeyboardSetup::Nothing(), 301);
     EXPECT_FALSE(b.rig.model.worker.keyboardPresent.load());
     for (int code : {5, 6, 9, 10, 11, 13}) EXPECT_TRUE(b.Run(code).empty()) << code;
-    EXPECT_TRUE(b.rec.events.empty());
+    // The window is never disabled; only the wait dialogs of the five tasks that
+    // show one are ended.
+    EXPECT_EQ(b.rec.events, std::vector<std::string>(5, "end-wait"));
 }
 
 // The update side of the window: what the checks asked of it.

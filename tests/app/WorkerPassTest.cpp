@@ -40,10 +40,12 @@ TEST(WorkerPass, EachTaskRunsUnderItsRules) {
         {3, true, true, 301, {"any 3"}},
         {15, false, false, 301, {"any 15"}},
         {21, false, false, 999, {"any 21"}},
-        // Keyboard tasks need a present and connected keyboard, else they are dropped.
+        // Keyboard tasks need a present and connected keyboard, else they are
+        // dropped; the wait dialog shown for them is ended all the same.
         {6, true, true, 301, kBracket6},
-        {6, false, false, 301, {}},
-        {6, true, false, 301, {}},
+        {6, false, false, 301, {"end-wait"}},
+        {6, true, false, 301, {"end-wait"}},
+        {5, false, false, 301, {}},
         {9, true, true, 150, {"disable", "task 9 f1", "end-wait", "pause 100", "enable"}},
         {11, true, true, 250, {"disable", "task 11 f2", "end-wait", "pause 100", "enable"}},
         {13, true, true, 301, {"disable", "task 13 f3", "end-wait", "pause 100", "enable"}},
