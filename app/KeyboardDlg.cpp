@@ -291,6 +291,7 @@ KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileS
     discoveryView_ = std::make_unique<Discovery>(*this);
     profileSide_ = std::make_unique<ProfileSide>(*this);
     descriptionHost_ = std::make_unique<DescriptionHost>(*this);
+    keyPage_ = std::make_unique<KeyPage>(*this);
     closeBehaviour_ = ReadSettingValue(L"exit_mode");
     dialogs_.messageBox = [this](int title, int message, int style) {
         return ShowMessageBox(GetLanguageText(kDialogSection, message).c_str(), GetSafeHwnd(),

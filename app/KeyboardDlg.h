@@ -37,7 +37,6 @@ namespace keyloft {
 
 class EngineTasks;
 class HidDeviceManager;
-class KeyPageHost;
 class LightingSender;
 class ProfileController;
 class ProfileStore;
@@ -197,7 +196,6 @@ private:
     void OnKeyMenuCommand(int command);
     void OnFunctionPicked();
     void OnKeySoftwareFunction(int otherDataId);
-    KeyPageHost& KeyHost();
     // Where later feature work shows the store's data on the pages.
     void ShowLightingSettings();
     void RefillLightModes(bool lightBox);

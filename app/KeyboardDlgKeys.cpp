@@ -104,14 +104,8 @@ void KeyboardDlg::KeyPage::MarkPicked(const KeyFunction* function) {
     picker->UpdateControl(TRUE, FALSE);
 }
 
-KeyPageHost& KeyboardDlg::KeyHost() {
-    if (!keyPage_) keyPage_ = std::make_unique<KeyPage>(*this);
-    return *keyPage_;
-}
-
 void KeyboardDlg::ShowKeyAssignments() {
     auto* view = Get<KeyboardCtrl>(kKeyView);
-    KeyHost();
     keyPage_->MarkPicked(nullptr);
     if (!view) return;
     view->ResetAllItemCheck();
@@ -138,7 +132,6 @@ void KeyboardDlg::OnKeySelected() {
 }
 
 void KeyboardDlg::MarkSelectedKeyFunction() {
-    KeyHost();
     keyPage_->MarkPicked(nullptr);
     if (model_.keys.selectedKey < 1) return;
     KeyAssignment row;
@@ -160,7 +153,7 @@ void KeyboardDlg::OnKeyContextMenu() {
     if (CheckKeyMenu(model_.keys.selectedKey, refusal)) {
         view->SetSelectItem(-1);
         view->UpdateControl(TRUE, FALSE);
-        KeyHost().MessageBox(refusal.titleText, refusal.messageText);
+        keyPage_->MessageBox(refusal.titleText, refusal.messageText);
         return;
     }
     std::vector<KeyMenuRow> rows;
@@ -182,7 +175,7 @@ void KeyboardDlg::ShowKeyMenu(CPoint at, const std::vector<KeyMenuRow>& rows) {
 }
 
 void KeyboardDlg::OnKeyMenuCommand(int command) {
-    KeyPageHost& host = KeyHost();
+    KeyPageHost& host = *keyPage_;
     switch (command) {
         case kKeyMenuDefault:
             ApplyKeyFunction(store_, model_.keys, host, AssignSource::MenuDefault, KeyFunction{});
@@ -208,14 +201,13 @@ void KeyboardDlg::OnFunctionPicked() {
     int unused = 0, value = 0, value2 = 0, value3 = 0;
     CString name;
     if (!picker->GetCurItemData(unused, value, value2, value3, name)) return;
-    if (!ApplyKeyFunction(store_, model_.keys, KeyHost(), AssignSource::Picker,
+    if (!ApplyKeyFunction(store_, model_.keys, *keyPage_, AssignSource::Picker,
                           PickedKeyFunction(value, value2, value3, std::wstring(name))))
         // A refused or keyless pick leaves the picker showing what the key has.
         MarkSelectedKeyFunction();
 }
 
 void KeyboardDlg::OnKeySoftwareFunction(int otherDataId) {
-    KeyHost();
     RunKeySoftwareFunction(store_, otherDataId, *keyPage_);
 }
 
