@@ -590,8 +590,12 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     return 0;
 }
 
-LRESULT KeyboardDlg::OnLButtonDown(UINT, CPoint) {
-    // The window has no caption: a press on its background moves it.
+LRESULT KeyboardDlg::OnLButtonDown(UINT, CPoint point) {
+    // The window has no caption: a press on its background moves it. This runs
+    // before the controls see the press, so a press that a control takes (a key,
+    // a button) must not start a move as well: the desktop would carry the window
+    // along with the pointer after a quick click.
+    if (GetPaintManager().HoverTakes(point)) return 0;
     ReleaseCapture();
     PostMessageW(::platform::WM_NCLBUTTONDOWN, ::platform::HTCAPTION, 0);
     return 0;

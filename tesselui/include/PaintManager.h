@@ -124,6 +124,10 @@ public:
     void SetFocusControl(MControl* control);
     MControl* GetFocusControl() const { return focus_; }
     MControl* GetHoverControl() const { return hover_; }
+    // Whether a press at `point` goes to a control (the one under the pointer,
+    // shown and taking mouse input); a press that does not lands on the window's
+    // background.
+    bool HoverTakes(CPoint point) const;
     MControl* GetNextFocusableControl();
     MControl* GetPrevFocusableControl();
     // A control asks to be redrawn: rebuild flags for it and for every later
@@ -303,7 +307,6 @@ private:
     class DispatchScope;
     void Retire(MControl* control);
     bool Listed(MControl* control);
-    bool HoverTakes(CPoint point) const;
     UINT NextTimerId();
 
     // Window.

@@ -51,8 +51,28 @@ std::string Output(const std::string& command) {
 
 class ProgramOnX : public keyloft::testing::PrivateXTest {
 protected:
-    static void SetUpTestSuite() { StartServer(1600, 900); }
-    static void TearDownTestSuite() { StopServer(); }
+    // The server with a window manager where one is installed, as on a desktop
+    // (minimising and bringing a window back are its business).
+    static void SetUpTestSuite() {
+        StartServer(1600, 900);
+        if (Display().empty()) return;
+        if (const char* wm = std::getenv("KEYLOFT_OPENBOX"); wm && *wm) {
+            wmPid_ = fork();
+            if (wmPid_ == 0) {
+                execl(wm, wm, "--sm-disable", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            usleep(500 * 1000);
+        }
+    }
+    static void TearDownTestSuite() {
+        if (wmPid_ > 0) {
+            kill(wmPid_, SIGTERM);
+            waitpid(wmPid_, nullptr, 0);
+            wmPid_ = -1;
+        }
+        StopServer();
+    }
     void SetUp() override {
         PrivateXTest::SetUp();
         if (IsSkipped()) return;
@@ -94,10 +114,11 @@ protected:
         dialog.StopWorker();
     }
 
-    void Start(const fs::path& home, const fs::path& log) {
+    // Starts the program as a user does; answers its process.
+    pid_t Start(const fs::path& home, const fs::path& log) {
         const std::string display = Display();
-        pid_ = fork();
-        if (pid_ == 0) {
+        const pid_t pid = fork();
+        if (pid == 0) {
             setenv("DISPLAY", display.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
@@ -110,14 +131,15 @@ protected:
             execl(program, program, static_cast<char*>(nullptr));
             _exit(127);
         }
+        return pid;
     }
-    // The exit status once the program ended within `ms`; -1 while it runs.
-    int WaitFor(int ms) {
+    // The exit status once the process ended within `ms`; -1 while it runs.
+    static int WaitFor(pid_t& pid, int ms) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
             }
             if (std::chrono::steady_clock::now() > end) return -1;
@@ -126,9 +148,10 @@ protected:
     }
 
     pid_t pid_ = -1;
+    static inline pid_t wmPid_ = -1;
 };
 
-TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouse) {
+TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
     ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
     CPoint key, volumeUp;
     LayOutHere(key, volumeUp);
@@ -137,23 +160,26 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouse) {
     UserFolders home;
     { std::ofstream(home.Root() / "lsan.supp") << "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
     const fs::path log = home.Root() / "reports.log";
-    Start(home.Root(), log);
+    pid_ = Start(home.Root(), log);
 
-    // The window as the server has it: its place on the screen.
+    // The window as the server has it: its id and its place on the screen.
     const std::string xdotool = std::getenv("KEYLOFT_XDOTOOL") ? std::getenv("KEYLOFT_XDOTOOL") : "xdotool";
     const std::string find = "DISPLAY=" + Display() + " " + xdotool +
                              " search --sync --onlyvisible --name '^Keyloft$' getwindowgeometry --shell 2>/dev/null";
     int x = -1, y = -1;
     std::string window;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (x < 0 && std::chrono::steady_clock::now() < end) {
+    auto locate = [&] {
         std::istringstream lines(Output("timeout 2 sh -c \"" + find + "\""));
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
             if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
             if (line.rfind("WINDOW=", 0) == 0) window = line.substr(7);
         }
-        if (WaitFor(0) != -1) break;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (x < 0 && std::chrono::steady_clock::now() < end) {
+        locate();
+        if (WaitFor(pid_, 0) != -1) break;
     }
     ASSERT_GE(x, 0) << "the program's window never showed";
     // The desktop gets the program's picture for the window (256 x 256).
@@ -170,6 +196,8 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouse) {
         size = now;
     }
     ASSERT_EQ(Slurp(log).find(" aa 55 cc 33 04 01 04 ea"), std::string::npos);
+    // The window manager may have placed the window since it was mapped.
+    locate();
 
     auto at = [&](CPoint p) { return "mousemove " + std::to_string(x + p.x) + " " + std::to_string(y + p.y) + " sleep 0.15 "; };
     Input(at(key) + "click 1 sleep 0.4 " + at(volumeUp) + "click 1");
@@ -179,13 +207,44 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouse) {
         // Report id 0, framing A, command 0x04: layer 1, key A, volume up.
         assigned = Slurp(log).find(" 00 aa 55 cc 33 04 01 04 ea 00") != std::string::npos;
     }
-    EXPECT_TRUE(assigned) << "the key packet never reached the keyboard; the log ends:\n"
+    if (!assigned && Screen().Grab()) Screen().SavePng(L"app-window-x11-failure.png");
+    EXPECT_TRUE(assigned) << "the key packet never reached the keyboard (screen in app-window-x11-failure.png); "
+                             "the log ends:\n"
                           << Slurp(log).substr(Slurp(log).size() > 2000 ? Slurp(log).size() - 2000 : 0);
+
+    // A press on the window's background drags the borderless window along (a
+    // window manager carries out the move).
+    if (wmPid_ > 0) {
+        locate();
+        const int x0 = x, y0 = y;
+        const std::string from = std::to_string(x0 + 400) + " " + std::to_string(y0 + 80);
+        const std::string to = std::to_string(x0 + 300) + " " + std::to_string(y0 + 40);
+        Input("mousemove " + from + " sleep 0.2 mousedown 1 sleep 0.2 mousemove " + to +
+              " sleep 0.3 mouseup 1 sleep 0.3");
+        locate();
+        EXPECT_EQ(x, x0 - 100);
+        EXPECT_EQ(y, y0 - 40);
+    }
+
+    // Minimised, it comes back to the screen when the user starts it again; the
+    // second start ends at once with 0.
+    const std::string state = "xwininfo -display " + Display() + " -id " + window + " 2>/dev/null";
+    if (wmPid_ > 0) Input("windowminimize --sync " + window);
+    const bool minimised = Output(state).find("IsViewable") == std::string::npos;
+    if (wmPid_ > 0) EXPECT_TRUE(minimised) << "the window manager did not minimise the window";
+    pid_t second = Start(home.Root(), log);
+    EXPECT_EQ(WaitFor(second, 10000), 0);
+    bool back = false;
+    for (int i = 0; i < 50 && !back; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        back = Output(state).find("IsViewable") != std::string::npos;
+    }
+    EXPECT_TRUE(back) << "the first window stayed minimised";
 
     // Asked to quit by another process of the user, it ends normally.
     EXPECT_TRUE(keyloft::platform::InstanceChannel::PostMessage(L"Keyloft", {0x69B, 610, 0},
                                                                 (home.Root() / "run").string()));
-    EXPECT_EQ(WaitFor(10000), 0);
+    EXPECT_EQ(WaitFor(pid_, 10000), 0);
 }
 
 }  // namespace
