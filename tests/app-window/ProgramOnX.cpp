@@ -19,6 +19,7 @@
 #include "MainWindowFixture.h"
 #include "platform/system/InstanceChannel.h"
 #include "support/PrivateX.h"
+#include "support/SanitizerSettings.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ protected:
             setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
             setenv("KEYLOFT_SIMULATOR", "cable", 1);
             setenv("KEYLOFT_SIMULATOR_LOG", log.c_str(), 1);
-            setenv("LSAN_OPTIONS", ("suppressions=" + (home / "lsan.supp").string()).c_str(), 1);
+            keyloft::testing::PassSanitizerSettings(home);
             const char* program = std::getenv("KEYLOFT_PROGRAM");
             execl(program, program, static_cast<char*>(nullptr));
             _exit(127);
@@ -158,7 +159,6 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
     if (HasFatalFailure()) return;
 
     UserFolders home;
-    { std::ofstream(home.Root() / "lsan.supp") << "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
     const fs::path log = home.Root() / "reports.log";
     pid_ = Start(home.Root(), log);
 

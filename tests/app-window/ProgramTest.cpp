@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/system/InstanceChannel.h"
+#include "support/SanitizerSettings.h"
 
 namespace {
 
@@ -27,14 +28,11 @@ constexpr const wchar_t* kName = L"Keyloft";  // the name in the shipped config.
 class Program {
 public:
     Program(const fs::path& home) {
-        // Under the leak checker, the font system's one allocation for the life of
-        // the process is not the program's leak (the in-process tests say the same).
-        const fs::path suppressions = home / "lsan.supp";
-        { std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
-        const std::string lsan = "suppressions=" + suppressions.string();
         pid_ = fork();
         if (pid_ == 0) {
-            setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+            // Under a sanitizer the program meets the libraries the in-process
+            // tests meet, with the same suppressions.
+            keyloft::testing::PassSanitizerSettings(home);
             setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);

@@ -15,7 +15,34 @@
 //  - libQt6Core, libQt6Gui, libQt6Widgets, libglib-2.0: that thread pool.
 //  - libdbus-1: the same session-bus connection, served from Qt's own thread (the
 //    menus and tips on a real X server).
+#include "SanitizerSettings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 extern "C" const char* __tsan_default_suppressions() {
     return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\nrace:libglib-2.0.so\nrace:libdbus-1.so\n";
 }
+
+namespace keyloft::testing {
+
+void PassSanitizerSettings(const std::filesystem::path& folder) {
+    const struct {
+        const char* variable;
+        const char* file;
+        const char* entries;
+    } tools[] = {{"LSAN_OPTIONS", "lsan.supp", __lsan_default_suppressions()},
+                 {"TSAN_OPTIONS", "tsan.supp", __tsan_default_suppressions()}};
+    for (const auto& t : tools) {
+        const std::filesystem::path file = folder / t.file;
+        std::ofstream(file) << t.entries;
+        const char* before = std::getenv(t.variable);
+        std::string options = before && *before ? std::string(before) + ":" : std::string();
+        options += "suppressions=" + file.string();
+        setenv(t.variable, options.c_str(), 1);
+    }
+}
+
+}  // namespace keyloft::testing
