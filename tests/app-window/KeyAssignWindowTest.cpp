@@ -9,6 +9,7 @@
 #include "KeyFuncControl.h"
 #include "KeyboardCtrl.h"
 #include "MainWindowFixture.h"
+#include "base/DeviceTask.h"
 #include "device/CommandPacket.h"
 #include "keys/KeyFunction.h"
 
@@ -312,6 +313,86 @@ TEST_F(KeyAssignWindow, SoftwareFunctionsSwitchTheProfileAndStartPrograms) {
     ASSERT_GE(start, 1);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, start);
     EXPECT_TRUE(PumpUntil([&] { return fs::exists(mark); }, 5000)) << "the program was not started";
+}
+
+}  // namespace
+
+namespace {
+
+// The other two key tasks as the window's worker runs them, for the three
+// families: both layers written whole (task 8) and the keys that played a deleted
+// macro reset (task 7) are the third family's; the first two get neither.
+TEST_F(KeyAssignWindow, WholeUploadsAndDeletedMacroKeysFollowEachFamily) {
+    struct Family {
+        const char* name;
+        devicesim::KeyboardSetup setup;
+    };
+    for (const Family& f : {Family{"family 3", devicesim::KeyboardSetup::Cable()},
+                            Family{"family 1", devicesim::KeyboardSetup::Family1()},
+                            Family{"family 2", devicesim::KeyboardSetup::Family2()}}) {
+        SCOPED_TRACE(f.name);
+        const bool third = f.setup.family == 3;
+        devicesim::ScopedVirtualKeyboard kb(f.setup);
+        OpenOnKeysPage();
+        ProfileStore& store = ProfileStore::Instance();
+        const int profile = dialog->Model().keys.profile;
+        const int macro = store.AddMacro(L"Macro 1");
+        ASSERT_GE(macro, 1);
+        auto save = [&](int layer, int key, int kind, int value) {
+            KeyAssignment row;
+            row.profile = profile;
+            row.fn_layer = layer;
+            row.key_code = key;
+            row.macro_type = kind;
+            row.macro_value = value;
+            ASSERT_GE(store.SaveKeyAssignment(row), 1);
+        };
+        save(0, kKeyA, kKindKey, kVolumeUp);
+        save(1, kKeyB, kKindKey, kKeyA);
+        save(0, kKeyB, kKindMacro, macro);
+
+        // Task 8 writes both layers of the third family; the other two have no
+        // such task and are sent nothing. Their whole upload is task 6's.
+        std::size_t mark = kb->Reports().size();
+        dialog->QueueTaskWithWait(kTaskResetAndUploadKeys);
+        Settle();
+        if (!third) {
+            EXPECT_EQ(kb->Reports().size(), mark);
+            dialog->QueueTaskWithWait(kTaskUploadKeys);
+            Settle();
+        }
+        const auto state = kb->State();
+        if (third) {
+            EXPECT_EQ(state.keyAssignments.at({1, kKeyA}), kVolumeUp);
+            EXPECT_EQ(state.keyAssignments.at({2, kKeyB}), kKeyA);
+            EXPECT_EQ(state.keyFunctionBlocks.count({1, kKeyB}), 1u) << "the macro key's long upload";
+        } else if (f.setup.family == 1) {
+            const int position = dialog->Description().KeyIndexByCode().at(kKeyA);
+            EXPECT_EQ(state.family1.keyTable[2 * position], kVolumeUp);
+            EXPECT_FALSE(state.family1.slots.empty()) << "the macro key's slot";
+        } else {
+            EXPECT_TRUE(std::any_of(state.family2.simpleSlots.begin(), state.family2.simpleSlots.end(),
+                                    [](const auto& s) { return s.second == std::pair{kKeyA, kVolumeUp}; }));
+            EXPECT_FALSE(state.family2.longSlots.empty()) << "the macro key's long slot";
+        }
+
+        // Task 7 after the macro was deleted: only the third family's keyboard and
+        // store forget the key; the others are left alone.
+        dialog->Model().keys.deletedMacroId = macro;
+        mark = kb->Reports().size();
+        dialog->QueueTaskWithWait(kTaskClearDeletedMacro);
+        Settle();
+        if (third) {
+            EXPECT_EQ(kb->State().keyAssignments.at({1, kKeyB}), 0);
+            EXPECT_EQ(Row(0, kKeyB).macro_type, kKindDefault);
+            EXPECT_EQ(Row(0, kKeyA).macro_value, kVolumeUp) << "other keys keep their functions";
+        } else {
+            EXPECT_EQ(kb->Reports().size(), mark);
+            EXPECT_EQ(Row(0, kKeyB).macro_type, kKindMacro);
+        }
+        dialog.reset();
+        ProfileStore::Instance().Close();
+    }
 }
 
 }  // namespace
