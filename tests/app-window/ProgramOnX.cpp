@@ -56,24 +56,9 @@ protected:
     // (minimising and bringing a window back are its business).
     static void SetUpTestSuite() {
         StartServer(1600, 900);
-        if (Display().empty()) return;
-        if (const char* wm = std::getenv("KEYLOFT_OPENBOX"); wm && *wm) {
-            wmPid_ = fork();
-            if (wmPid_ == 0) {
-                execl(wm, wm, "--sm-disable", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            usleep(500 * 1000);
-        }
+        StartWindowManager();
     }
-    static void TearDownTestSuite() {
-        if (wmPid_ > 0) {
-            kill(wmPid_, SIGTERM);
-            waitpid(wmPid_, nullptr, 0);
-            wmPid_ = -1;
-        }
-        StopServer();
-    }
+    static void TearDownTestSuite() { StopServer(); }
     void SetUp() override {
         PrivateXTest::SetUp();
         if (IsSkipped()) return;
@@ -149,7 +134,6 @@ protected:
     }
 
     pid_t pid_ = -1;
-    static inline pid_t wmPid_ = -1;
 };
 
 TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
@@ -214,7 +198,7 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
 
     // A press on the window's background drags the borderless window along (a
     // window manager carries out the move).
-    if (wmPid_ > 0) {
+    if (HasWindowManager()) {
         locate();
         const int x0 = x, y0 = y;
         const std::string from = std::to_string(x0 + 400) + " " + std::to_string(y0 + 80);
@@ -229,9 +213,10 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
     // Minimised, it comes back to the screen when the user starts it again; the
     // second start ends at once with 0.
     const std::string state = "xwininfo -display " + Display() + " -id " + window + " 2>/dev/null";
-    if (wmPid_ > 0) Input("windowminimize --sync " + window);
-    const bool minimised = Output(state).find("IsViewable") == std::string::npos;
-    if (wmPid_ > 0) EXPECT_TRUE(minimised) << "the window manager did not minimise the window";
+    if (HasWindowManager()) {
+        Input("windowminimize --sync " + window);
+        EXPECT_EQ(Output(state).find("IsViewable"), std::string::npos) << "the window manager did not minimise it";
+    }
     pid_t second = Start(home.Root(), log);
     EXPECT_EQ(WaitFor(second, 10000), 0);
     bool back = false;

@@ -1,5 +1,9 @@
 #include "support/PrivateX.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/draw/Image.h"
@@ -81,6 +85,7 @@ bool ScreenReader::SavePng(const std::wstring& path) const {
 }
 
 XvfbScreen* PrivateXTest::server_ = nullptr;
+int PrivateXTest::windowManager_ = -1;
 
 void PrivateXTest::StartServer(int width, int height) {
     server_ = new XvfbScreen(width, height);
@@ -89,7 +94,25 @@ void PrivateXTest::StartServer(int width, int height) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+bool PrivateXTest::StartWindowManager() {
+    const char* wm = std::getenv("KEYLOFT_OPENBOX");
+    if (Display().empty() || !wm || !*wm || windowManager_ > 0) return windowManager_ > 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(wm, wm, "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    windowManager_ = pid;
+    usleep(500 * 1000);
+    return pid > 0;
+}
+
 void PrivateXTest::StopServer() {
+    if (windowManager_ > 0) {
+        kill(windowManager_, SIGTERM);
+        waitpid(windowManager_, nullptr, 0);
+        windowManager_ = -1;
+    }
     delete server_;
     server_ = nullptr;
 }

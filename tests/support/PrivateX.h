@@ -75,6 +75,11 @@ protected:
     // process to it (DISPLAY, and Qt's xcb platform).
     static void StartServer(int width, int height);
     static void StopServer();
+    // Runs the window manager named by $KEYLOFT_OPENBOX on the server, as on a
+    // desktop (activation, minimising and moves are its business); StopServer
+    // ends it. Answers whether one runs.
+    static bool StartWindowManager();
+    static bool HasWindowManager() { return windowManager_ > 0; }
     // ":N", or empty when no server runs.
     static const std::string& Display();
 
@@ -86,6 +91,7 @@ protected:
 
 private:
     static XvfbScreen* server_;
+    static int windowManager_;  // its process, or -1
     std::unique_ptr<ScreenReader> screen_;
 };
 

@@ -29,27 +29,12 @@ class CoreOnX : public keyloft::testing::PrivateXTest {
 protected:
     static void SetUpTestSuite() {
         StartServer(800, 600);
-        if (Display().empty()) return;
-        // Activation is the window manager's business on X11.
-        if (const char* wm = std::getenv("KEYLOFT_OPENBOX"); wm && *wm) {
-            wmPid_ = fork();
-            if (wmPid_ == 0) {
-                execl(wm, wm, "--sm-disable", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            usleep(500 * 1000);
-        }
+        StartWindowManager();
     }
-    static void TearDownTestSuite() {
-        if (wmPid_ > 0) {
-            kill(wmPid_, SIGTERM);
-            waitpid(wmPid_, nullptr, 0);
-        }
-        StopServer();
-    }
+    static void TearDownTestSuite() { StopServer(); }
     void SetUp() override {
         if (Display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-        if (wmPid_ <= 0) GTEST_SKIP() << "no window manager (set KEYLOFT_OPENBOX to openbox)";
+        if (!HasWindowManager()) GTEST_SKIP() << "no window manager (set KEYLOFT_OPENBOX to openbox)";
         PrivateXTest::SetUp();
     }
 
@@ -75,10 +60,8 @@ protected:
         return n;
     }
 
-    static pid_t wmPid_;
 };
 
-pid_t CoreOnX::wmPid_ = -1;
 
 bool IsRed(std::uint32_t p) { return p == 0xC80000u; }
 bool IsWhite(std::uint32_t p) { return p == 0xFFFFFFu; }
