@@ -3,6 +3,7 @@
 // of window messages and control notifications.
 #include "app/KeyboardDlg.h"
 #include "app/KeyboardDlgKeyPage.h"
+#include "app/KeyboardDlgUpdate.h"
 
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,7 @@
 #include "platform/devnotify/DeviceNotifier.h"
 #include "platform/system/Shell.h"
 #include "store/ProfileStore.h"
+#include "update/UpdateService.h"
 
 namespace keyloft {
 
@@ -277,6 +279,8 @@ private:
 
 void KeyboardDlg::ProfileSide::LoadLayout(int deviceType) {
     dlg_.description_.SelectModel(deviceType, *dlg_.descriptionHost_);
+    // The firmware addresses come with the model's layout.
+    dlg_.ApplyUpdateSettings();
 }
 
 struct KeyboardDlg::Notifier {
@@ -292,6 +296,7 @@ KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileS
     profileSide_ = std::make_unique<ProfileSide>(*this);
     descriptionHost_ = std::make_unique<DescriptionHost>(*this);
     keyPage_ = std::make_unique<KeyPage>(*this);
+    updateSide_ = std::make_unique<UpdateSide>(*this);
     closeBehaviour_ = ReadSettingValue(L"exit_mode");
     dialogs_.messageBox = [this](int title, int message, int style) {
         return ShowMessageBox(GetLanguageText(kDialogSection, message).c_str(), GetSafeHwnd(),
@@ -326,6 +331,8 @@ KeyboardDlg::~KeyboardDlg() {
 void KeyboardDlg::StopWorker() {
     if (workerStopped_) return;
     workerStopped_ = true;
+    // A download in progress ends after its current chunk.
+    if (update_) update_->StopTransfer();
     StopThread(1000);
     // The tray icon belongs to the tray work (later); there is none to remove yet.
 }
@@ -359,7 +366,10 @@ BOOL KeyboardDlg::OnInitDialog() {
     if (!store_.IsOpen() && !modelName_.empty()) store_.Open(DataDirectoryWide(), modelName_);
 
     lighting_ = std::make_unique<LightingSender>(hid_, store_);
-    engine_ = std::make_unique<EngineTasks>(hid_, store_, *lighting_, model_, *hooks_);
+    releases_ = std::make_unique<HidReleaseNumbers>(hid_);
+    update_ = std::make_unique<UpdateService>(*updateSide_, *releases_);
+    ApplyUpdateSettings();
+    engine_ = std::make_unique<EngineTasks>(hid_, store_, *lighting_, model_, *hooks_, update_.get());
     profiles_ = std::make_unique<ProfileController>(store_, hid_, queue_, model_, *profileSide_);
     profiles_->SetLanguage(CurrentLanguageId(), GetLanguageText(kDialogSection, profile_text::kProfile));
 
@@ -570,6 +580,10 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     case 276:
         if (code == kNotifyClick) OnRestoreDefaults();
         return 0;
+    case 277:
+    case 278:
+        if (code == kNotifyClick) OnUpgradeButton(static_cast<int>(id));
+        return 0;
     case 281:
         if (code == kNotifyClick && profiles_)
             if (auto* box = Get<MComboBox>(281)) profiles_->SetSleepTime(static_cast<int>(box->GetCurData()));
@@ -582,10 +596,10 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
         break;
     }
     // Import and export (64, 65), the lighting and light
-    // box pages (76 to 152, 155 to 231), the macro page (232 to 270), autostart
-    // (274) and the updates (277, 278) belong to their feature work.
+    // box pages (76 to 152, 155 to 231), the macro page (232 to 270) and autostart
+    // (274) belong to their feature work.
     if (id == 64 || id == 65 || (id >= 76 && id <= 152) || (id >= 155 && id <= 231) ||
-        (id >= 232 && id <= 270) || id == 274 || id == 277 || id == 278)
+        (id >= 232 && id <= 270) || id == 274)
         RouteDeferred(id, code);
     return 0;
 }

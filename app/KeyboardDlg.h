@@ -37,6 +37,8 @@ namespace keyloft {
 
 class EngineTasks;
 class HidDeviceManager;
+class HidReleaseNumbers;
+class UpdateService;
 class LightingSender;
 class ProfileController;
 class ProfileStore;
@@ -97,6 +99,8 @@ public:
 
     // Stops the worker (at most 1000 ms) and removes the tray icon.
     virtual void StopWorker();
+    // What the program ends with: 0, or the code an update asked for.
+    int ExitCode() const { return exitCode_; }
 
     // --- Pages -----------------------------------------------------------------
     void ApplyLanguageTexts();
@@ -134,6 +138,8 @@ public:
         std::function<void()> endWait;
         std::function<void()> closePopups;
         std::function<void(TesselUI::CPoint at, const std::vector<KeyMenuRow>& rows)> keyMenu;
+        // Starts a downloaded installer or tool (empty: the desktop's "open").
+        std::function<bool(const std::wstring& path)> openProgram;
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -156,6 +162,7 @@ private:
     class ProfileSide;
     class DescriptionHost;
     class KeyPage;
+    class UpdateSide;
 
     // Worker (CThreadBasic).
     void ThreadBody() override;
@@ -196,6 +203,9 @@ private:
     void OnKeyMenuCommand(int command);
     void OnFunctionPicked();
     void OnKeySoftwareFunction(int otherDataId);
+    // Online update.
+    void ApplyUpdateSettings();
+    void OnUpgradeButton(int id);
     // Where later feature work shows the store's data on the pages.
     void ShowLightingSettings();
     void RefillLightModes(bool lightBox);
@@ -226,6 +236,9 @@ private:
     std::unique_ptr<ProfileSide> profileSide_;
     std::unique_ptr<DescriptionHost> descriptionHost_;
     std::unique_ptr<KeyPage> keyPage_;
+    std::unique_ptr<UpdateSide> updateSide_;
+    std::unique_ptr<HidReleaseNumbers> releases_;
+    std::unique_ptr<UpdateService> update_;
     std::unique_ptr<LightingSender> lighting_;
     std::unique_ptr<EngineTasks> engine_;
     std::unique_ptr<ProfileController> profiles_;
@@ -240,6 +253,7 @@ private:
     WaitDlg* wait_ = nullptr;  // the wait dialog shown, window thread only
     bool built_ = false;
     bool firstFramePainted_ = false;
+    int exitCode_ = 0;
     bool workerStopped_ = false;
 };
 

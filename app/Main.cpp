@@ -102,9 +102,11 @@ int main(int, char**) {
 
     // 10. The worker goes before the window object; the channel last.
     dialog->StopWorker();
+    // A normal end is success to the shell and the session (the Windows program
+    // answered 1 here, which Linux callers would read as a failure); an update
+    // that started its installer asks for its own code.
+    const int exitCode = dialog->ExitCode();
     dialog.reset();
     channel.reset();
-    // A normal end is success to the shell and the session (the Windows program
-    // answered 1 here, which Linux callers would read as a failure).
-    return 0;
+    return exitCode;
 }

@@ -128,23 +128,14 @@ TEST_F(ConnectionWindow, AReceiverWithoutItsKeyboardOffersNoPages) {
 // The configuration's patterns are compared as written: one written in lower case
 // never matches the (upper-case) interface names.
 TEST_F(ConnectionWindow, ALowerCasePatternNeverMatches) {
-    // The program folder with its data, but a device list whose cable pattern is
-    // written in lower case.
-    const fs::path runtime = KEYLOFT_RUNTIME_DIR;
-    const fs::path folder = folders.Root() / "program";
-    fs::create_directories(folder);
-    for (const auto& entry : fs::directory_iterator(runtime))
-        if (entry.path().filename() != "config.xml") fs::create_symlink(entry.path(), folder / entry.path().filename());
-    std::stringstream config;
-    config << std::ifstream(runtime / "config.xml").rdbuf();
-    std::string text = config.str();
-    const std::string cable = "hid_interface=\"VID_35C1&amp;PID_4011\"";
-    const auto at = text.find(cable);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, cable.size(), "hid_interface=\"vid_35c1&amp;pid_4011\"");
-    std::ofstream(folder / "config.xml") << text;
-    TesselUI::Manager::SetProgramDir(TesselUI::CString((folder.wstring() + L"/").c_str()));
-    SetProgramDirectory(folder.string() + "/");
+    // The program's data, but a device list whose cable pattern is written in
+    // lower case.
+    ASSERT_TRUE(UseProgramWithConfig(folders.Root() / "program", [](std::string& text) {
+        const std::string cable = "hid_interface=\"VID_35C1&amp;PID_4011\"";
+        const auto at = text.find(cable);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, cable.size(), "hid_interface=\"vid_35c1&amp;pid_4011\"");
+    }));
 
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();

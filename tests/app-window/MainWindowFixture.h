@@ -14,6 +14,8 @@
 #include <thread>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +80,25 @@ inline void UseBuiltProgram() {
     SetCurrentLanguageId(1033);
 }
 
+// A program folder in `folder` with the built program's data, but a device list
+// and settings file (config.xml) changed by `edit`; the tests then run from it.
+// False when the built folder's config.xml could not be read.
+inline bool UseProgramWithConfig(const std::filesystem::path& folder, const std::function<void(std::string&)>& edit) {
+    namespace fs = std::filesystem;
+    const fs::path runtime = KEYLOFT_RUNTIME_DIR;
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(runtime))
+        if (entry.path().filename() != "config.xml") fs::create_symlink(entry.path(), folder / entry.path().filename());
+    std::ifstream in(runtime / "config.xml");
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    edit(text);
+    std::ofstream(folder / "config.xml") << text;
+    TesselUI::Manager::SetProgramDir(TesselUI::CString((folder.wstring() + L"/").c_str()));
+    SetProgramDirectory(folder.string() + "/");
+    return true;
+}
+
 inline void LeaveBuiltProgram() {
     ProfileStore::Instance().Close();
     SetProgramDirectory("");
@@ -115,6 +136,10 @@ protected:
         };
         d.keyMenu = [this](TesselUI::CPoint, const std::vector<KeyboardDlg::KeyMenuRow>& rows) {
             menus.push_back(rows);
+        };
+        d.openProgram = [this](const std::wstring& path) {
+            programsOpened.push_back(path);
+            return true;
         };
         dialog->SetDialogs(d);
         ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
@@ -205,6 +230,7 @@ protected:
     bool waitOpen = false;
     int popupSweeps = 0;
     std::vector<std::vector<KeyboardDlg::KeyMenuRow>> menus;  // key menus opened
+    std::vector<std::wstring> programsOpened;                 // installers started
 };
 
 }  // namespace keyloft_window_test

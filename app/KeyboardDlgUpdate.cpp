@@ -1,0 +1,98 @@
+// The online update as the main window carries it: the update service runs its
+// checks and downloads on the worker; what they ask of the window (the upgrade
+// buttons' marks, the confirmation, starting the unpacked program, ending the
+// program) is carried over to the window's thread here. The two upgrade buttons
+// of the settings page start the installs.
+#include "app/KeyboardDlg.h"
+#include "app/KeyboardDlgUpdate.h"
+
+// The dialog headers name the window layer as "platform::", so they come before
+// the headers of keyloft::platform.
+#include "app/CUIMessageBox.h"
+
+#include "UpgradeButton.h"
+#include "app/ProfileController.h"
+#include "base/DeviceTask.h"
+#include "base/WideString.h"
+#include "config/AppPaths.h"
+#include "platform/system/Shell.h"
+#include "update/UpdateService.h"
+#include "platform/window/Window.h"
+
+namespace keyloft {
+
+using namespace TesselUI;
+
+namespace {
+
+constexpr int kSoftwareButton = 277;
+constexpr int kFirmwareButton = 278;
+
+}  // namespace
+
+void KeyboardDlg::UpdateSide::SetUpgradeStatus(UpgradeButton button, int status) {
+    const int id = button == UpgradeButton::kSoftware ? kSoftwareButton : kFirmwareButton;
+    dlg_.OnWindowThread([this, id, status] {
+        if (auto* b = dlg_.Get<::TesselUI::UpgradeButton>(id)) b->SetUpgradeStatus(status);
+    });
+}
+
+void KeyboardDlg::UpdateSide::QueueCommand(int command) { dlg_.queue_.Append(command); }
+
+int KeyboardDlg::UpdateSide::ShowMessageBox(int textId, int captionId, int style) {
+    // The worker waits here for the user's answer; the window's thread shows the box.
+    int answer = kBoxDeclined;
+    dlg_.OnWindowThread([this, textId, captionId, style, &answer] {
+        if (dlg_.dialogs_.messageBox) answer = dlg_.dialogs_.messageBox(captionId, textId, style);
+    });
+    return answer;
+}
+
+bool KeyboardDlg::UpdateSide::OpenProgram(const std::wstring& path) {
+    if (dlg_.dialogs_.openProgram) return dlg_.dialogs_.openProgram(path);
+    return ::keyloft::platform::ShellOpen(path);
+}
+
+void KeyboardDlg::UpdateSide::EndProcess(int exitCode) {
+    // The started installer takes over: the window's modal run ends with this code
+    // and the program's entry stops the worker and returns it.
+    const HWND hwnd = dlg_.GetSafeHwnd();
+    if (!hwnd) return;
+    ::platform::PostWindowTask(hwnd, [this, exitCode] {
+        dlg_.exitCode_ = exitCode;
+        dlg_.DoCancel();
+    });
+}
+
+// The main window shows no download progress: the progress message is the tray
+// icon's callback number, whose handler acts only on mouse messages.
+void KeyboardDlg::UpdateSide::PostDownloadProgress(int) {}
+
+void KeyboardDlg::ApplyUpdateSettings() {
+    if (!update_) return;
+    UpdateSettings s;
+    s.dataDirectory = Utf8ToWide(DataDirectory());
+    s.softwareVersion = description_.Software().version;
+    s.softwareAddress = description_.Software().upgrade;
+    s.firmwareAddress = description_.Firmware().url;
+    s.receiverAddress = description_.Firmware().dongleUrl;
+    update_->SetSettings(s);
+}
+
+void KeyboardDlg::OnUpgradeButton(int id) {
+    auto* button = Get<::TesselUI::UpgradeButton>(id);
+    if (!button) return;
+    const bool offered = button->GetUpgradeStatus() != 0;
+    if (id == kSoftwareButton) {
+        if (offered) {
+            queue_.Append(kTaskDownloadSoftware);
+        } else if (dialogs_.messageBox) {
+            dialogs_.messageBox(156, 175, kBoxOneButton);
+        }
+        return;
+    }
+    const int answer = dialogs_.messageBox ? dialogs_.messageBox(157, offered ? 176 : 177, kBoxTwoButtons) : kBoxDeclined;
+    if (answer != kBoxDeclined) queue_.Append(kTaskDownloadFirmwareTool);
+}
+
+}  // namespace keyloft
