@@ -345,6 +345,9 @@ void KeyboardDlg::OnWindowThread(const std::function<void()>& fn) {
 
 BOOL KeyboardDlg::OnInitDialog() {
     MDialog::OnInitDialog();
+    // Nothing reads the painted frames back (the window's own pixels are on the
+    // screen); keeping the last one would hold another window-sized bitmap.
+    GetPaintManager().KeepLastFrame(FALSE);
     // The size message of the creation came before the controls existed.
     UISize(clientRect_);
     // Marks the window as this program's main window for a second start.

@@ -16,6 +16,9 @@ bool EnsureQtApplication() {
     static int argc = 1;
     static char name[] = "keyloft";
     static char* argv[] = {name, nullptr};
+    // Everything is drawn in software into plain windows: the X platform plugin
+    // need not load the OpenGL libraries (unless the user asks for them).
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
     new QApplication(argc, argv);
     return QCoreApplication::instance() != nullptr;
 }

@@ -585,10 +585,12 @@ void HostApplyState(HWND hwnd) {
     }
     const QString title = QString::fromStdWString(name);
     if (!edit && host->windowTitle() != title) host->setWindowTitle(title);
-    // The icon is set once per picture (a QIcon compares by identity, not content).
-    if (icon && host->isWindow() && host->property("keyloftIcon").value<void*>() != icon.get()) {
+    // A new icon is handed to the widget once.
+    if (icon && host->isWindow()) {
         host->setWindowIcon(QIcon(QPixmap::fromImage(*static_cast<const QImage*>(icon.get()))));
-        host->setProperty("keyloftIcon", QVariant::fromValue<void*>(icon.get()));
+        // Qt holds the icon now; the window record lets its copy go.
+        std::lock_guard lock(LayerMutex());
+        if (auto win = FindLocked(hwnd); win && win->icon == icon) win->icon.reset();
     }
     // The size limits the window answered to WM_GETMINMAXINFO bound the user's sizing.
     const QSize minSize(limits.minX, limits.minY);
@@ -736,6 +738,11 @@ namespace platform::detail {
 std::shared_ptr<void> HostLoadIcon(const std::wstring& path) {
     QImage image(QString::fromStdWString(path));
     if (image.isNull()) return nullptr;
+    // Task bars and switchers show icons of 128 pixels at most; a larger picture
+    // would only be kept (by Qt and by the X server) at its full size.
+    constexpr int kLargest = 128;
+    if (image.width() > kLargest || image.height() > kLargest)
+        image = image.scaled(kLargest, kLargest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return std::make_shared<QImage>(std::move(image));
 }
 

@@ -104,7 +104,7 @@ void PaintManager::OnPaint() {
     } else {
         W::PresentPixels(hwnd_, frame->Bits(), frame->Width(), frame->Height(), frame->Stride(), false, update);
     }
-    lastFrame_ = std::move(frame);
+    if (keepLastFrame_) lastFrame_ = std::move(frame);
     if (paintPauseMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paintPauseMs_));
 }
 

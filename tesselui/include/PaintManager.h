@@ -258,6 +258,13 @@ public:
 
     // The paint pass writes the frame it composed here as well; tests read it.
     const Gdiplus::Bitmap* GetLastFrame() const { return lastFrame_.get(); }
+    // Whether the last painted frame is kept for GetLastFrame (on by default, for
+    // tools and tests). A window that nobody reads back turns it off and saves a
+    // window-sized bitmap; the frame is then freed once it is on the screen.
+    void KeepLastFrame(BOOL keep) {
+        keepLastFrame_ = keep;
+        if (!keep) lastFrame_.reset();
+    }
 
     // Message numbers the paint manager keeps for itself.
     static constexpr UINT kTickMessage = 0xC0DE;
@@ -387,6 +394,7 @@ private:
     std::unique_ptr<MShadow> shadow_;
     // The last composed frame (premultiplied ARGB).
     std::unique_ptr<Gdiplus::Bitmap> lastFrame_;
+    BOOL keepLastFrame_ = TRUE;
     platform::draw::Dc windowDC_;
     int paintPauseMs_ = 15;
 };

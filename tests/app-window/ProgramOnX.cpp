@@ -166,10 +166,10 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
         if (WaitFor(pid_, 0) != -1) break;
     }
     ASSERT_GE(x, 0) << "the program's window never showed";
-    // The desktop gets the program's picture for the window (256 x 256).
+    // The desktop gets the program's picture for the window (at 128 x 128).
     const std::string icon = Output("xprop -display " + Display() + " -id " + window +
                                     " -len 12 -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null");
-    EXPECT_NE(icon.find("= 256, 256"), std::string::npos) << icon;
+    EXPECT_NE(icon.find("= 128, 128"), std::string::npos) << icon;
     // Start-up talks to the keyboard for a while (versions, refresh); wait until
     // the log has been quiet for a second.
     std::size_t size = 0;
