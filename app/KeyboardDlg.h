@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -183,6 +184,13 @@ private:
     void ApplyLightingTexts(int base);
     TesselUI::MControl* Make(TesselUI::MPanel* page, const wchar_t* className, int id, const wchar_t* title = L"");
     TesselUI::MControl* MakeArea(TesselUI::MPanel* page, const wchar_t* className, int id);
+    // Image buttons of four cells, each with a tooltip of one language text.
+    struct ImageButtonSpec {
+        int id;
+        const wchar_t* image;
+        int tip;
+    };
+    void MakeImageButtons(TesselUI::MPanel* page, std::initializer_list<ImageButtonSpec> buttons);
     void Place(int id, TesselUI::CRect rect);
 
     // Routing.

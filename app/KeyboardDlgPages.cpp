@@ -89,6 +89,15 @@ MControl* KeyboardDlg::Make(MPanel* page, const wchar_t* className, int id, cons
     return c;
 }
 
+void KeyboardDlg::MakeImageButtons(MPanel* page, std::initializer_list<ImageButtonSpec> buttons) {
+    for (const ImageButtonSpec& b : buttons) {
+        if (auto* c = dynamic_cast<MControlFont*>(Make(page, L"CImageButton", b.id))) {
+            c->SetImage(b.image, 4);
+            c->SetTooltip(Text(b.tip).c_str());
+        }
+    }
+}
+
 MControl* KeyboardDlg::MakeArea(MPanel* page, const wchar_t* className, int id) {
     MControl* c = page ? page->CreateArea(className, static_cast<UINT>(id), CRect(), L"", 1, 1)
                        : CreateArea(className, static_cast<UINT>(id), CRect(), L"", 1, 1);
@@ -198,21 +207,11 @@ void KeyboardDlg::BuildHome() {
 void KeyboardDlg::BuildKeysPage() {
     auto* page = Get<MPanel>(51);
     SetPanelColour(MakeArea(page, L"CArea", 60));
-    const struct {
-        int id;
-        const wchar_t* image;
-        int tip;
-    } buttons[] = {{61, L"imgbtn_add.png", 28},
-                   {62, L"imgbtn_del.png", 30},
-                   {63, L"imgbtn_edit.png", 29},
-                   {64, L"imgbtn_import.png", 26},
-                   {65, L"imgbtn_export.png", 27}};
-    for (const auto& b : buttons) {
-        if (auto* c = dynamic_cast<MControlFont*>(Make(page, L"CImageButton", b.id))) {
-            c->SetImage(b.image, 4);
-            c->SetTooltip(Text(b.tip).c_str());
-        }
-    }
+    MakeImageButtons(page, {{61, L"imgbtn_add.png", 28},
+                            {62, L"imgbtn_del.png", 30},
+                            {63, L"imgbtn_edit.png", 29},
+                            {64, L"imgbtn_import.png", 26},
+                            {65, L"imgbtn_export.png", 27}});
     SetPanelColour(MakeArea(page, L"CArea", 66));
     if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", 67))) {
         list->SetEditImage(L"img_edit.png", 4);
@@ -501,20 +500,10 @@ void KeyboardDlg::BuildMacroPage() {
     button(257, 321);
     if (MButton* stop = button(258, 322)) stop->SetVisible(FALSE);
     text(260, 323);
-    const struct {
-        int id;
-        const wchar_t* image;
-        int tip;
-    } steps[] = {{261, L"btn_record_time.png", 325},
-                 {262, L"btn_record_up.png", 326},
-                 {263, L"btn_record_down.png", 327},
-                 {264, L"btn_record_del.png", 312}};
-    for (const auto& s : steps) {
-        if (auto* b = dynamic_cast<MControlFont*>(Make(page, L"CImageButton", s.id))) {
-            b->SetImage(s.image, 4);
-            b->SetTooltip(Text(s.tip).c_str());
-        }
-    }
+    MakeImageButtons(page, {{261, L"btn_record_time.png", 325},
+                            {262, L"btn_record_up.png", 326},
+                            {263, L"btn_record_down.png", 327},
+                            {264, L"btn_record_del.png", 312}});
     SetPanelColour(MakeArea(page, L"CArea", 259));
     SetPanelColour(MakeArea(page, L"CArea", 265));
     text(266, 335, kCentre);

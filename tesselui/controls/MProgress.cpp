@@ -77,36 +77,29 @@ BOOL MProgress::OnControlTimer() {
     return TRUE;
 }
 
-BOOL MProgress::SetBackGroundImage(const CString& name) {
-    ImgResInfo* info = manager_ ? manager_->AddImgResInfo(name.c_str(), 1) : nullptr;
+// The four image setters share the skin cache; a name or resource that is not
+// there leaves the image as it was.
+BOOL MProgress::TakeImage(ImgResInfo* info, Gdiplus::Image*& slot) {
     if (!info) return FALSE;
-    back_ = info->GetImage();
+    slot = info->GetImage();
     UpdateControl(TRUE, FALSE);
     return TRUE;
+}
+
+BOOL MProgress::SetBackGroundImage(const CString& name) {
+    return TakeImage(manager_ ? manager_->AddImgResInfo(name.c_str(), 1) : nullptr, back_);
 }
 
 BOOL MProgress::SetBackGroundImage(UINT resourceId) {
-    ImgResInfo* info = manager_ ? manager_->AddImgResInfo(resourceId, L"PNG", 1, TRUE) : nullptr;
-    if (!info) return FALSE;
-    back_ = info->GetImage();
-    UpdateControl(TRUE, FALSE);
-    return TRUE;
+    return TakeImage(manager_ ? manager_->AddImgResInfo(resourceId, L"PNG", 1, TRUE) : nullptr, back_);
 }
 
 BOOL MProgress::SetForeGroundImage(const CString& name) {
-    ImgResInfo* info = manager_ ? manager_->AddImgResInfo(name.c_str(), 1) : nullptr;
-    if (!info) return FALSE;
-    fore_ = info->GetImage();
-    UpdateControl(TRUE, FALSE);
-    return TRUE;
+    return TakeImage(manager_ ? manager_->AddImgResInfo(name.c_str(), 1) : nullptr, fore_);
 }
 
 BOOL MProgress::SetForeGroundImage(UINT resourceId) {
-    ImgResInfo* info = manager_ ? manager_->AddImgResInfo(resourceId, L"PNG", 1, TRUE) : nullptr;
-    if (!info) return FALSE;
-    fore_ = info->GetImage();
-    UpdateControl(TRUE, FALSE);
-    return TRUE;
+    return TakeImage(manager_ ? manager_->AddImgResInfo(resourceId, L"PNG", 1, TRUE) : nullptr, fore_);
 }
 
 int MProgress::FillWidth() const {

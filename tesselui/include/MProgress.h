@@ -16,6 +16,8 @@
 
 namespace TesselUI {
 
+class ImgResInfo;
+
 class MProgress : public MControlFont {
 public:
     MProgress(MObject* parent, UINT id, CRect rect, int visible = 1, int enabled = 1);
@@ -44,6 +46,7 @@ public:
 
 private:
     int FillWidth() const;
+    BOOL TakeImage(ImgResInfo* info, Gdiplus::Image*& slot);
 
     int value_ = 0;
     int max_ = 100;

@@ -18,35 +18,21 @@
 #include "device/HidDeviceManager.h"
 #include "devicesim/Simulator.h"
 #include "devicesim/VirtualKeyboard.h"
+#include "lighting/LightingRig.h"
 #include "store/ProfileStore.h"
 
 namespace keyloft::testing {
 
-using devicesim::KeyboardSetup;
-
-struct AppRig {
-    VirtualClock clock;
-    ScopedClock scoped{clock};
-    devicesim::VirtualKeyboard kb;
-    HidDeviceManager hid{kb};
-    std::filesystem::path dir;
-    ProfileStore store;
+// The lighting bench (keyboard, device manager, virtual time, store) with the
+// controller's model set from the rescan, and its task queue.
+struct AppRig : LightingRig {
+    static constexpr const wchar_t* kModel = L"Keyloft K1";
     ControllerModel model;
     DeviceTaskQueue queue;
 
     // The keyboard found by a rescan and handled as `deviceType` (0: nothing plugged).
-    explicit AppRig(KeyboardSetup setup, int deviceType = devicesim::kK1DeviceType) : kb(std::move(setup)) {
-        static std::atomic<int> serial{0};
-        dir = std::filesystem::temp_directory_path() /
-              ("keyloft-app-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(store.Open(Directory(), kModel));
-        devicesim::RegisterConfiguredModels(hid);
-        hid.CloseAll();
-        hid.OpenAll();
-        hid.SetOpened(1);
-        hid.SetSelectedType(0);
-        hid.SetSelectedType(deviceType);
+    explicit AppRig(KeyboardSetup setup, int deviceType = devicesim::kK1DeviceType)
+        : LightingRig(std::move(setup), deviceType, kModel) {
         model.worker.deviceType = deviceType;
         model.link.selector = hid.GetActiveMode();
         model.link.connected = model.link.selector >= 0;
@@ -54,27 +40,8 @@ struct AppRig {
         model.worker.keyboardPresent = model.link.connected;
         model.worker.connected = model.link.connected;
     }
-    ~AppRig() {
-        store.Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
 
-    static constexpr const wchar_t* kModel = L"Keyloft K1";
     std::wstring Directory() const { return dir.wstring() + L"/"; }
-
-    std::size_t Mark() {
-        clock.ClearPauses();
-        return kb.Reports().size();
-    }
-
-    // "<kind> <hex without trailing zeros>" for every report since `mark`.
-    std::vector<std::string> SentSince(std::size_t mark) {
-        std::vector<std::string> out;
-        for (const auto& r : kb.ReportsAfter(mark))
-            out.push_back(std::string(devicesim::ReportKindName(r.kind)) + " " + devicesim::HexBytes(r.bytes));
-        return out;
-    }
 
     int Key(int layer, int key, int kind, int value) {
         KeyAssignment a;

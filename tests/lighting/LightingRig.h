@@ -28,12 +28,16 @@ struct LightingRig {
     std::filesystem::path dir;
     ProfileStore store;
 
-    explicit LightingRig(KeyboardSetup setup, int deviceType = devicesim::kK1DeviceType) : kb(std::move(setup)) {
+    // The keyboard found by a rescan and handled as `deviceType`; the store is
+    // opened for the model name `model`.
+    explicit LightingRig(KeyboardSetup setup, int deviceType = devicesim::kK1DeviceType,
+                         const wchar_t* model = L"test")
+        : kb(std::move(setup)) {
         static std::atomic<int> serial{0};
         dir = std::filesystem::temp_directory_path() /
               ("keyloft-lighting-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         std::filesystem::create_directories(dir);
-        EXPECT_TRUE(store.Open(dir.wstring() + L"/", L"test"));
+        EXPECT_TRUE(store.Open(dir.wstring() + L"/", model));
         devicesim::RegisterConfiguredModels(hid);
         hid.CloseAll();
         hid.OpenAll();
