@@ -15,7 +15,8 @@ class KeyboardDlg::KeyPage final : public KeyPageHost, public SoftwareFunctionHo
 public:
     explicit KeyPage(KeyboardDlg& dlg) : dlg_(dlg) {}
 
-    int MessageBox(int titleText, int messageText) override;
+    void MessageBox(int titleText, int messageText) override;
+    int Ask(int titleText, int messageText) override;
     void ShowKeyFunction(int key, const KeyFunction* function) override;
     void ClearKeySelection() override;
     void QueueDeviceTask(int task) override;

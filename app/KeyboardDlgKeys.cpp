@@ -47,11 +47,13 @@ std::wstring Text(int number) { return GetLanguageText(kDialogSection, number); 
 
 // What the key engine asks of the window, and the desktop side of the software
 // functions.
-int KeyboardDlg::KeyPage::MessageBox(int titleText, int messageText) {
+void KeyboardDlg::KeyPage::MessageBox(int titleText, int messageText) {
+    if (dlg_.dialogs_.messageBox) dlg_.dialogs_.messageBox(titleText, messageText, kBoxOneButton);
+}
+
+int KeyboardDlg::KeyPage::Ask(int titleText, int messageText) {
     if (!dlg_.dialogs_.messageBox) return kBoxDeclined;
-    // The only question is the reset of all keys; the rest are refusals.
-    const int style = titleText == 166 ? kBoxTwoButtons : kBoxOneButton;
-    return dlg_.dialogs_.messageBox(titleText, messageText, style);
+    return dlg_.dialogs_.messageBox(titleText, messageText, kBoxTwoButtons);
 }
 
 void KeyboardDlg::KeyPage::ShowKeyFunction(int key, const KeyFunction* function) {

@@ -86,7 +86,7 @@ void SetFnSwitch(HidDeviceManager& hid, ProfileStore& store, const KeyState& sta
 }
 
 bool ResetAllKeys(ProfileStore& store, KeyState& state, KeyPageHost& host) {
-    if (host.MessageBox(166, 165) == 2) return false;
+    if (host.Ask(166, 165) == 2) return false;
     store.DeleteProfileKeyAssignments(state.profile);
     host.ReloadProfile();
     state.singleKey = false;

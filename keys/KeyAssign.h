@@ -23,8 +23,11 @@ class ProfileStore;
 class KeyPageHost {
 public:
     virtual ~KeyPageHost() = default;
-    // A message box of two language texts; returns the box's result (2 = cancel).
-    virtual int MessageBox(int titleText, int messageText) = 0;
+    // A notice of two language texts with one button (the refusals).
+    virtual void MessageBox(int titleText, int messageText) = 0;
+    // A question of two language texts with two buttons; returns the box's result
+    // (2 = cancel).
+    virtual int Ask(int titleText, int messageText) = 0;
     // The key's new look in the view and the picker: nullptr = its own function.
     virtual void ShowKeyFunction(int key, const KeyFunction* function) = 0;
     virtual void ClearKeySelection() = 0;

@@ -18,7 +18,8 @@ struct FakeKeyPage : KeyPageHost {
     std::vector<int> tasks;
     int reloads = 0;
 
-    int MessageBox(int title, int message) override {
+    void MessageBox(int title, int message) override { boxes.emplace_back(title, message); }
+    int Ask(int title, int message) override {
         boxes.emplace_back(title, message);
         return answer;
     }
