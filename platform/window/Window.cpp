@@ -645,15 +645,8 @@ void* RemovePropW(HWND hwnd, const wchar_t* name) {
 }
 
 HWND FindWindowW(const wchar_t* className, const wchar_t* windowName) {
-    std::lock_guard lock(L().mutex);
-    for (HWND h : L().order) {
-        auto win = FindLocked(h);
-        if (!win || win->destroying || (win->style & WS_CHILD)) continue;
-        if (className && win->className != className) continue;
-        if (windowName && win->name != windowName) continue;
-        return h;
-    }
-    return nullptr;
+    const std::vector<HWND> found = FindWindowsW(className, windowName);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<HWND> FindWindowsW(const wchar_t* className, const wchar_t* windowName) {

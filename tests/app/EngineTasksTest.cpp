@@ -18,6 +18,7 @@ namespace keyloft {
 namespace {
 
 using testing::AppRig;
+using testing::Setting;
 using testing::KeyboardSetup;
 using Lines = std::vector<std::string>;
 using Pauses = std::vector<std::int64_t>;
@@ -44,19 +45,6 @@ struct Recorder : WorkerWindow, EngineTaskHooks {
     void ReloadAfterRestore() override { events.push_back("reload-all"); }
     void StartFirmwareTool() override { events.push_back("firmware-tool"); }
 };
-
-LightSetting Setting(int profile, int mode, int brightness, int speed, int direction, int colorindex) {
-    LightSetting s;
-    s.profile = profile;
-    s.name = L"40";
-    s.mode = mode;
-    s.brightness = brightness;
-    s.speed = speed;
-    s.direction = direction;
-    s.colorindex = colorindex;
-    s.color_value = 0x0000FF;
-    return s;
-}
 
 // One controller's worker side on a rig.
 struct Bench {

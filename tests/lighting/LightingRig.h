@@ -65,4 +65,20 @@ struct LightingRig {
     }
 };
 
+// A stored lighting mode's settings (the name is the mode's text number).
+inline LightSetting Setting(int profile, int mode, int brightness, int speed, int direction, int colorindex,
+                            int colour = 0x0000FF, int colorful = 0) {
+    LightSetting s;
+    s.profile = profile;
+    s.name = L"40";
+    s.mode = mode;
+    s.brightness = brightness;
+    s.speed = speed;
+    s.direction = direction;
+    s.colorindex = colorindex;
+    s.color_value = colour;
+    s.colorful = colorful;
+    return s;
+}
+
 }  // namespace keyloft::testing

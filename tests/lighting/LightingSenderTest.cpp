@@ -16,23 +16,9 @@ namespace {
 
 using testing::KeyboardSetup;
 using testing::LightingRig;
+using testing::Setting;
 using Lines = std::vector<std::string>;
 using Pauses = std::vector<std::int64_t>;
-
-LightSetting Setting(int profile, int mode, int brightness, int speed, int direction, int colorindex,
-                     int colour = 0x0000FF, int colorful = 0) {
-    LightSetting s;
-    s.profile = profile;
-    s.name = L"40";
-    s.mode = mode;
-    s.brightness = brightness;
-    s.speed = speed;
-    s.direction = direction;
-    s.colorindex = colorindex;
-    s.color_value = colour;
-    s.colorful = colorful;
-    return s;
-}
 
 struct ModeCase {
     const char* name;
