@@ -15,7 +15,9 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
+#include "app/DeviceTaskQueue.h"
 #include "app/WorkerPass.h"
 #include "device/DeviceCommands.h"
 #include "keys/KeyState.h"
@@ -38,6 +40,37 @@ struct ControllerModel {
     void PublishLink() { framingSelector = link.selector; }
     int FramingSelector() const { return framingSelector.load(); }
     Framing CurrentFraming() const { return FramingForSelector(framingSelector.load()); }
+
+    // UI thread: the current state as a task queued now would see it.
+    TaskContext CurrentContext() const {
+        TaskContext c;
+        c.profile = keys.profile;
+        c.layer = keys.layer;
+        c.selectedKey = keys.selectedKey;
+        c.singleKey = keys.singleKey;
+        c.deletedMacroId = keys.deletedMacroId;
+        c.lightingMode = lightingMode;
+        c.lightBoxMode = lightBoxMode;
+        c.deviceType = worker.deviceType.load();
+        return c;
+    }
+    // UI thread: makes the current profile, layer and modes what tasks queued
+    // from other threads (the worker's own follow-ups) work on.
+    void PublishKeys() {
+        TaskContext c = CurrentContext();
+        c.singleKey = false;  // a single-key upload is only ever asked for by the UI
+        std::lock_guard lock(publishedMutex_);
+        published_ = c;
+    }
+    // Any thread: what the UI thread published last.
+    TaskContext Published() const {
+        std::lock_guard lock(publishedMutex_);
+        return published_;
+    }
+
+private:
+    mutable std::mutex publishedMutex_;
+    TaskContext published_;
 };
 
 }  // namespace keyloft

@@ -2,10 +2,12 @@
 
 namespace keyloft {
 
-void DeviceTaskQueue::Append(int code) {
+void DeviceTaskQueue::Append(int code) { Append(code, source_ ? source_() : TaskContext{}); }
+
+void DeviceTaskQueue::Append(int code, const TaskContext& context) {
     {
         std::lock_guard lock(mutex_);
-        codes_.push_back(code);
+        codes_.push_back({code, context});
     }
     changed_.notify_all();
 }
@@ -13,7 +15,14 @@ void DeviceTaskQueue::Append(int code) {
 bool DeviceTaskQueue::Front(int& code) const {
     std::lock_guard lock(mutex_);
     if (codes_.empty()) return false;
-    code = codes_.front();
+    code = codes_.front().code;
+    return true;
+}
+
+bool DeviceTaskQueue::Front(QueuedTask& task) const {
+    std::lock_guard lock(mutex_);
+    if (codes_.empty()) return false;
+    task = codes_.front();
     return true;
 }
 
@@ -34,7 +43,10 @@ std::size_t DeviceTaskQueue::Size() const {
 
 std::vector<int> DeviceTaskQueue::Snapshot() const {
     std::lock_guard lock(mutex_);
-    return {codes_.begin(), codes_.end()};
+    std::vector<int> codes;
+    codes.reserve(codes_.size());
+    for (const QueuedTask& t : codes_) codes.push_back(t.code);
+    return codes;
 }
 
 void DeviceTaskQueue::Clear() {

@@ -11,12 +11,13 @@ namespace keyloft {
 namespace {
 
 // Task 6: one key or all; task 7: the keys of a deleted macro; task 8: both layers.
-void RunKeyTask(int code, HidDeviceManager& hid, ProfileStore& store, KeyState& keys) {
+// False when the upload was cut off.
+bool RunKeyTask(int code, HidDeviceManager& hid, ProfileStore& store, KeyState& keys) {
     switch (code) {
-        case kTaskUploadKeys: UploadKeyFunctions(hid, store, keys); return;
-        case kTaskClearDeletedMacro: ClearDeletedMacro(hid, store, keys); return;
-        case kTaskResetAndUploadKeys: UploadAllKeyFunctions(hid, store, keys); return;
-        default: return;
+        case kTaskUploadKeys: return UploadKeyFunctions(hid, store, keys);
+        case kTaskClearDeletedMacro: return ClearDeletedMacro(hid, store, keys);
+        case kTaskResetAndUploadKeys: return UploadAllKeyFunctions(hid, store, keys);
+        default: return true;
     }
 }
 
@@ -59,42 +60,85 @@ void EngineTasks::RunAnyTimeTask(int code) {
     }
 }
 
-void EngineTasks::SyncKeyState() {
-    model_.keys.deviceType = model_.worker.deviceType.load();
-    model_.keys.selector = model_.link.selector;
+// The key fields a task works on: what it was queued with, on the link and
+// device type the worker talks to now. A copy, so the UI thread's own KeyState
+// is never written from here.
+KeyState EngineTasks::KeysFor(const TaskContext& context) const {
+    KeyState keys;
+    keys.profile = context.profile;
+    keys.layer = context.layer;
+    keys.selectedKey = context.selectedKey;
+    keys.singleKey = context.singleKey;
+    keys.deletedMacroId = context.deletedMacroId;
+    keys.deviceType = model_.worker.deviceType.load();
+    keys.selector = model_.link.selector;
+    keys.fnLayerDisabled = model_.keys.fnLayerDisabled;
+    keys.keyPositions = model_.keys.keyPositions;
+    keys.stop = &stop_;
+    return keys;
 }
 
-LightingLink EngineTasks::LinkForLighting() const {
+LightingLink EngineTasks::LinkForLighting(const TaskContext& context) const {
     LightingLink link;
     link.deviceType = model_.worker.deviceType.load();
     link.framingSelector = model_.link.selector;
-    link.profile = model_.keys.profile;
-    link.keyboardMode = model_.lightingMode;
-    link.lightBoxMode = model_.lightBoxMode;
+    link.profile = context.profile;
+    link.keyboardMode = context.lightingMode;
+    link.lightBoxMode = context.lightBoxMode;
     return link;
 }
 
-void EngineTasks::RunKeyboardTask(int code, KeyboardFamily family) {
-    if (family == KeyboardFamily::None) return;
-    SyncKeyState();
+void EngineTasks::RunKeyboardTask(int code, KeyboardFamily family, const TaskContext& context) {
+    if (family == KeyboardFamily::None || stop_) return;
+    KeyState keys = KeysFor(context);
+    bool whole = true;
     switch (code) {
-        case kTaskRefresh: Refresh(family); return;
+        case kTaskRefresh: Refresh(family); break;
         case kTaskUploadKeys:
         case kTaskResetAndUploadKeys:
-            RunKeyTask(code, hid_, store_, model_.keys);
-            return;
+            whole = RunKeyTask(code, hid_, store_, keys);
+            break;
         case kTaskClearDeletedMacro:
             // Only the third family keeps macros on the keyboard's keys.
             if (family != KeyboardFamily::Family3) return;
-            RunKeyTask(code, hid_, store_, model_.keys);
+            whole = RunKeyTask(code, hid_, store_, keys);
             hooks_.ReloadCurrentProfile();
-            return;
-        case kTaskSendLighting: lighting_.SendLightMode(LinkForLighting()); return;
-        case kTaskSendLightingAndLightBox: lighting_.SendAllLightModes(LinkForLighting()); return;
-        case kTaskUploadKeyColours: lighting_.UploadCustomLighting(model_.CurrentFraming()); return;
-        case kTaskRestoreDefaults: RestoreDefaults(family); return;
+            break;
+        case kTaskSendLighting: lighting_.SendLightMode(LinkForLighting(context)); break;
+        case kTaskSendLightingAndLightBox: lighting_.SendAllLightModes(LinkForLighting(context)); break;
+        case kTaskUploadKeyColours: lighting_.UploadCustomLighting(model_.CurrentFraming()); break;
+        case kTaskRestoreDefaults: RestoreDefaults(family, context); break;
         default: return;
     }
+    if (whole || stop_) return;
+    // Cut off by the keyboard going away (not by the program ending): the keyboard
+    // now holds part of a profile, so the whole one goes again when it is back
+    // (once: a resend that fails too waits for the user). A rescan tells at once
+    // whether it is still there, so the tasks behind this one are dropped rather
+    // than sent to an interface that is gone.
+    if (!context.resend) cutOff_ = family;
+    hooks_.RescanAndDetect(kTaskRemoval);
+}
+
+bool EngineTasks::TakeResendFor(KeyboardFamily family) {
+    if (cutOff_ == KeyboardFamily::None || cutOff_ != family) return false;
+    cutOff_ = KeyboardFamily::None;
+    return true;
+}
+
+void EngineTasks::ChooseDeviceType(int deviceType) {
+    if (deviceType == model_.worker.deviceType.load()) return;
+    const int before = hid_.SelectedType();
+    hid_.SetSelectedType(deviceType);
+    const int selector = hid_.GetActiveMode();
+    if (selector < 0) {
+        // Nothing of that model answers: keep talking to the keyboard we have.
+        hid_.SetSelectedType(before);
+        return;
+    }
+    model_.worker.deviceType = deviceType;
+    model_.link.selector = selector;
+    model_.PublishLink();
 }
 
 void EngineTasks::Refresh(KeyboardFamily family) {
@@ -119,7 +163,7 @@ void EngineTasks::ReadSlotTable() {
     if (slotTable_.read) slotTable_.bytes = block;
 }
 
-void EngineTasks::RestoreDefaults(KeyboardFamily family) {
+void EngineTasks::RestoreDefaults(KeyboardFamily family, const TaskContext& context) {
     switch (family) {
         case KeyboardFamily::Family3:
             RestoreDefaultsFamily3(hid_, model_.CurrentFraming());
@@ -134,9 +178,11 @@ void EngineTasks::RestoreDefaults(KeyboardFamily family) {
             // writes the fresh store's key table, then tells the keyboard to
             // restore the rest.
             hooks_.ReloadAfterRestore();
-            SyncKeyState();
-            model_.keys.singleKey = false;
-            RunKeyTask(kTaskUploadKeys, hid_, store_, model_.keys);
+            {
+                KeyState keys = KeysFor(context);
+                keys.singleKey = false;
+                if (!RunKeyTask(kTaskUploadKeys, hid_, store_, keys)) return;
+            }
             FinishRestoreFamily1(hid_);
             return;
         case KeyboardFamily::None: return;
@@ -144,24 +190,35 @@ void EngineTasks::RestoreDefaults(KeyboardFamily family) {
 }
 
 void EngineTasks::SendEffectFrame() {
-    if (!effects_.screen || !effects_.view) return;
+    if (!effects_.screen || !effects_.view || stop_) return;
     const bool screenMode = (model_.worker.lightingAttribute.load() & light_attr::kScreen) != 0;
     const int effect = effects_.effect ? effects_.effect() : 0;
     const float level = effects_.level ? effects_.level() : 0.0f;
-    lighting_.SendEffectFrame(LinkForLighting(), effects_.grid, screenMode, effect, level, *effects_.screen,
+    lighting_.SendEffectFrame(LinkForLighting(model_.Published()), effects_.grid, screenMode, effect, level, *effects_.screen,
                               *effects_.view);
 }
 
 void EngineTasks::RunStatusPoll() {
-    const StatusOutcome outcome = keyloft::RunStatusPoll(hid_, model_.worker.deviceType.load(), model_.link,
-                                                         [this](LinkState& link) {
-                                                             hooks_.Relink(link);
-                                                             model_.PublishLink();
-                                                         });
+    if (stop_) return;
+    // The idle worker looks for unasked reports a few times a second: whatever
+    // arrived since is waiting in the interface's queue, so the read need not wait.
+    const StatusOutcome outcome = keyloft::RunStatusPoll(
+        hid_, model_.worker.deviceType.load(), model_.link,
+        [this](LinkState& link) {
+            hooks_.Relink(link);
+            model_.PublishLink();
+        },
+        0);
     model_.PublishLink();
     if (outcome.battery >= 0) hooks_.ShowBattery(outcome.battery);
 }
 
 void EngineTasks::Pause(int ms) { SleepMs(ms); }
+
+std::int64_t EngineTasks::MsUntilStatusQuery() const {
+    if (model_.link.lastQueryMs < 0) return 0;
+    const std::int64_t due = model_.link.lastQueryMs + kStatusQueryIntervalMs - NowMs();
+    return due < 0 ? 0 : due;
+}
 
 }  // namespace keyloft

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -94,20 +95,34 @@ public:
 
     // WorkerDevice
     void RunAnyTimeTask(int code) override;
-    void RunKeyboardTask(int code, KeyboardFamily family) override;
+    void RunKeyboardTask(int code, KeyboardFamily family, const TaskContext& context) override;
+    void ChooseDeviceType(int deviceType) override;
     void SendEffectFrame() override;
     void RunStatusPoll() override;
     void Pause(int ms) override;
+
+    // Any thread: the program is ending; a running upload stops before its next
+    // packet and nothing more is sent.
+    void Stop() { stop_ = true; }
+
+    // Worker: after a rescan found a connected keyboard of `family`. True once
+    // after an upload to a keyboard of that family was cut off (the interface
+    // went away mid-task): its profile must be sent again.
+    bool TakeResendFor(KeyboardFamily family);
+
+    // How long the status poll may sleep before the next periodic query is due
+    // (milliseconds from now, at least 0).
+    std::int64_t MsUntilStatusQuery() const;
 
     const Family2SlotTable& LastSlotTable() const { return slotTable_; }
     bool StartupDone() const { return startupDone_; }
 
 private:
     void Refresh(KeyboardFamily family);
-    void RestoreDefaults(KeyboardFamily family);
+    void RestoreDefaults(KeyboardFamily family, const TaskContext& context);
     void ReadSlotTable();
-    void SyncKeyState();
-    LightingLink LinkForLighting() const;
+    KeyState KeysFor(const TaskContext& context) const;
+    LightingLink LinkForLighting(const TaskContext& context) const;
 
     HidDeviceManager& hid_;
     ProfileStore& store_;
@@ -118,6 +133,8 @@ private:
     EffectSources effects_;
     Family2SlotTable slotTable_;
     bool startupDone_ = false;
+    std::atomic<bool> stop_{false};
+    KeyboardFamily cutOff_ = KeyboardFamily::None;  // an upload of this family was cut off
 };
 
 }  // namespace keyloft

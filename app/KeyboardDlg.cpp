@@ -54,6 +54,19 @@ namespace {
 
 std::wstring DataDirectoryWide() { return Utf8ToWide(DataDirectory()); }
 
+// With an interface of the keyboard open and nothing streaming, the worker looks
+// for the keyboard's unasked status reports this often (they wait in the
+// interface's queue meanwhile) and otherwise sleeps until a task or the next
+// periodic status query.
+constexpr std::int64_t kUnaskedReportCheckMs = 500;
+// Without device notifications: how often the plugged interfaces are looked at.
+constexpr std::int64_t kLookoutMs = 2000;
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 // --- What the worker asks of the window ------------------------------------------
@@ -290,6 +303,8 @@ struct KeyboardDlg::Notifier {
 // --- Life ------------------------------------------------------------------------
 
 KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileStore::Instance()) {
+    windowThread_ = std::this_thread::get_id();
+    queue_.SetContextSource([this] { return TaskSnapshot(); });
     windowSide_ = std::make_unique<WindowSide>(*this);
     hooks_ = std::make_unique<Hooks>(*this);
     discoveryView_ = std::make_unique<Discovery>(*this);
@@ -331,8 +346,10 @@ KeyboardDlg::~KeyboardDlg() {
 void KeyboardDlg::StopWorker() {
     if (workerStopped_) return;
     workerStopped_ = true;
-    // A download in progress ends after its current chunk.
+    // A download in progress ends after its current chunk, an upload before its
+    // next packet: the program ends at once, not when the keyboard has its keys.
     if (update_) update_->StopTransfer();
+    if (engine_) engine_->Stop();
     StopThread(1000);
     // The tray icon belongs to the tray work (later); there is none to remove yet.
 }
@@ -380,7 +397,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     // the watcher thread hands each event to the window's thread.
     notifier_ = std::make_unique<Notifier>();
     HWND hwnd = GetSafeHwnd();
-    notifier_->watcher.Start([hwnd](const platform::DeviceNotification& n) {
+    const bool watching = useNotifier_ && notifier_->watcher.Start([hwnd](const platform::DeviceNotification& n) {
         if (n.interfaceName.empty()) return;
         const WPARAM event = n.arrival ? kDeviceArrival : kDeviceRemoveComplete;
         DeviceInterfaceBroadcast broadcast{kDeviceTypeInterface, n.interfaceName};
@@ -388,6 +405,15 @@ BOOL KeyboardDlg::OnInitDialog() {
             ::platform::SendMessageW(hwnd, kMsgDeviceChange, event, reinterpret_cast<LPARAM>(&broadcast));
         });
     });
+    if (!watching) {
+        // Containers and sandboxes often have no udev monitor: without the
+        // look-out a keyboard plugged in later would never be found.
+        lookout_ = true;
+        if (useNotifier_)
+            std::fprintf(stderr, "keyloft: no device notifications (udev monitor unavailable); "
+                                 "looking for the keyboard every %lld s\n",
+                         static_cast<long long>(kLookoutMs / 1000));
+    }
 
     SetMTimer(10);
     StartThread(16);
@@ -403,12 +429,57 @@ void KeyboardDlg::ThreadBody() {
 }
 
 void KeyboardDlg::WaitBetweenPasses(int intervalMs) {
-    // Nothing to send and nothing queued: sleep until a task arrives.
-    if (!WorkerHasIdleWork(model_.worker) && queue_.Empty()) {
-        queue_.WaitForTask(std::chrono::milliseconds(-1));
+    if (lookout_) LookOutForDevices();
+    // Tasks run one per pass, and a lighting stream needs a frame every pass.
+    if (!queue_.Empty() || WorkerIsStreaming(model_.worker)) {
+        CThreadBasic::WaitBetweenPasses(intervalMs);
         return;
     }
-    CThreadBasic::WaitBetweenPasses(intervalMs);
+    // Otherwise sleep until a task comes, or the next look for the keyboard's
+    // unasked reports or its periodic status query is due (whenever an
+    // interface is open, linked or not), or the next look-out.
+    std::int64_t waitMs = -1;
+    if (model_.worker.keyboardPresent.load()) {
+        waitMs = kUnaskedReportCheckMs;
+        if (engine_) waitMs = std::min(waitMs, engine_->MsUntilStatusQuery());
+        waitMs = std::max<std::int64_t>(waitMs, intervalMs);
+    }
+    if (lookout_) {
+        const std::int64_t untilLookout = std::max<std::int64_t>(nextLookoutMs_ - SteadyMs(), intervalMs);
+        waitMs = waitMs < 0 ? untilLookout : std::min(waitMs, untilLookout);
+    }
+    const std::int64_t passEnded = SteadyMs();
+    queue_.WaitForTask(std::chrono::milliseconds(waitMs));
+    // A task that comes at once still starts a whole interval after the last
+    // pass: the keyboard needs the gap (16 ms before a feature report, say)
+    // between what one pass sent and what the next sends.
+    const std::int64_t slept = SteadyMs() - passEnded;
+    if (slept < intervalMs) CThreadBasic::WaitBetweenPasses(static_cast<int>(intervalMs - slept));
+}
+
+void KeyboardDlg::LookOutForDevices() {
+    const std::int64_t now = SteadyMs();
+    if (now < nextLookoutMs_) return;
+    nextLookoutMs_ = now + kLookoutMs;
+    const int present = hid_.AnyModelInterfacePresent() ? 1 : 0;
+    // The first look only notes what start-up's rescan has already seen.
+    if (lookoutSaw_ >= 0 && present != lookoutSaw_) queue_.Append(present ? kTaskArrival : kTaskRemoval);
+    lookoutSaw_ = present;
+}
+
+TaskContext KeyboardDlg::TaskSnapshot() {
+    if (std::this_thread::get_id() != windowThread_) {
+        // The worker's own follow-ups (refresh, a profile sent again): the
+        // current profile as last published, for whichever keyboard answers.
+        TaskContext c = model_.Published();
+        c.deviceType = 0;
+        return c;
+    }
+    const TaskContext c = model_.CurrentContext();
+    // The single-key flag is used up by the task 6 that follows it.
+    model_.keys.singleKey = false;
+    model_.PublishKeys();
+    return c;
 }
 
 void KeyboardDlg::WakeWorker() {
@@ -427,7 +498,20 @@ void KeyboardDlg::RescanAndDetect(int) {
     model_.PublishLink();
     model_.worker.deviceType = discovery_.deviceType;
     model_.worker.connected = discovery_.connected;
-    model_.worker.keyboardPresent = discovery_.present && discovery_.framingSelector >= 0;
+    // Present as soon as an interface is open, linked or not: the status poll
+    // must keep reading it, or a keyboard that links through its receiver later
+    // (switched on, woken, back in range) is never noticed.
+    model_.worker.keyboardPresent = discovery_.present;
+    // An upload that the keyboard's going away cut off is made whole once the
+    // keyboard is back: the current profile's keys and lighting go again.
+    if (engine_ && discovery_.connected && discovery_.framingSelector >= 0 &&
+        engine_->TakeResendFor(FamilyOfDeviceType(discovery_.deviceType))) {
+        TaskContext c = model_.Published();
+        c.deviceType = discovery_.deviceType;
+        c.resend = true;
+        queue_.Append(kTaskUploadKeys, c);
+        queue_.Append(kTaskSendLightingAndLightBox, c);
+    }
 }
 
 void KeyboardDlg::QueueTaskWithWait(int code) {
@@ -553,7 +637,9 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
         return 0;
     case 67:
         if (!profiles_) return 0;
-        if (code == kNotifyClick) {
+        // Whatever moves the list's highlight (a press or click, the arrow
+        // keys, a right click) makes that profile the current one.
+        if (code == kNotifyClick || code == kNotifyPress || code == kNotifyRightClick) {
             if (auto* list = Get<DListBox>(67)) profiles_->Select(list->GetCurSel());
         } else if (code == kNotifyEditClosed) {
             if (auto* list = Get<DListBox>(67)) {
@@ -627,8 +713,11 @@ void KeyboardDlg::OnDeviceChosen() {
     for (int id : {35, 48, 49})
         if (MControl* c = Control(id)) c->SetVisible(TRUE, TRUE);
     if (type != 0 && type != model_.worker.deviceType.load()) {
-        model_.worker.deviceType = type;
-        queue_.Append(kTaskNothing);
+        // The worker changes the device type together with the interface it
+        // talks to, or not at all (nothing of that model answers).
+        TaskContext c = model_.CurrentContext();
+        c.chosenDeviceType = type;
+        queue_.Append(kTaskNothing, c);
     }
     if (type < 400)
         if (auto* tabs = Get<MTabCtrl>(49)) tabs->SetSelectItem(1);
@@ -676,6 +765,7 @@ void KeyboardDlg::OnDeviceChange(bool arrival, const std::string& interfaceName)
 
 void KeyboardDlg::ShowLayer(int layer) {
     model_.keys.layer = layer;
+    model_.PublishKeys();
     ShowLayerButtons(layer);
     store_.SetConfigValue(L"fn_layer", layer ? L"1" : L"0");
     ShowKeyAssignments();

@@ -19,11 +19,14 @@
 // the controller's members go.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MDialog.h"
@@ -122,6 +125,13 @@ public:
 
     // Appends a device task and shows a fresh wait dialog for it.
     void QueueTaskWithWait(int code);
+
+    // Whether device arrivals and removals are watched through udev (the
+    // default). Without it, or when the watcher cannot start, the worker looks
+    // at the HID interfaces every 2 s instead. Before Create.
+    void UseDeviceNotifications(bool use) { useNotifier_ = use; }
+    // True when the 2 s look-out stands in for the device watcher.
+    bool LookingOutForDevices() const { return lookout_.load(); }
 
     // The skinned dialogs of the shell, supplied from outside the window so that
     // they can be swapped for tests: a message box of two language texts (answers
@@ -229,6 +239,13 @@ private:
 
     // Runs `fn` on the window's thread and waits (at once when already there).
     void OnWindowThread(const std::function<void()>& fn);
+    // What a task queued now works on (the queue's context source): on the
+    // window's thread the current state, which it also publishes; elsewhere what
+    // the window's thread published last.
+    TaskContext TaskSnapshot();
+    // Worker: without device notifications, compares the plugged interfaces with
+    // the last look and queues an arrival or removal when they changed.
+    void LookOutForDevices();
 
     std::map<int, TesselUI::MControl*> controls_;
     ControllerModel model_;
@@ -263,6 +280,13 @@ private:
     bool firstFramePainted_ = false;
     int exitCode_ = 0;
     bool workerStopped_ = false;
+    std::thread::id windowThread_;
+    bool useNotifier_ = true;
+    std::atomic<bool> lookout_{false};
+    // Worker only: the look-out's last answer (-1 before the first look) and when
+    // the next look is due (steady clock, ms).
+    int lookoutSaw_ = -1;
+    std::int64_t nextLookoutMs_ = 0;
 };
 
 }  // namespace keyloft

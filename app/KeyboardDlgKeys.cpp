@@ -89,12 +89,10 @@ bool KeyboardDlg::KeyPage::ShellOpen(const std::wstring& target) { return ::keyl
 bool KeyboardDlg::KeyPage::PasteText(const std::wstring& text) { return ::keyloft::platform::PasteText(text); }
 
 void KeyboardDlg::KeyPage::SwitchProfile(int profile) {
-    dlg_.model_.keys.profile = profile;
-    // The list shows the profile in use; nothing is stored or sent.
-    if (auto* list = dlg_.Get<DListBox>(67))
-        for (int row = 0; row < list->GetItemCount(); ++row)
-            if (static_cast<int>(list->GetItemData(row)) == profile) list->SetCurSel(row);
-    dlg_.ShowKeyAssignments();
+    // As if the user chose it in the list: the list, the key view, the stored
+    // active profile and the keyboard all follow, so the keyboard never plays
+    // one profile while the window shows and edits another.
+    if (dlg_.profiles_) dlg_.profiles_->SwitchToProfile(profile);
 }
 
 void KeyboardDlg::KeyPage::MarkPicked(const KeyFunction* function) {

@@ -807,6 +807,9 @@ void KeyboardDlg::ApplyLightingTexts(int base) {
 
 void KeyboardDlg::OnTabChanged(int position) {
     model_.worker.currentPage = position;
+    // A page that streams lighting frames wants the worker's 16 ms cadence now,
+    // not after its idle sleep.
+    queue_.Wake();
     auto* tabs = Get<MTabCtrl>(49);
     TabItemInfo* info = tabs ? tabs->GetItemInfo(position) : nullptr;
     const int item = info ? static_cast<int>(info->id) : -1;

@@ -47,6 +47,13 @@ void ProfileController::SelectEntry(int index) {
     selected_ = index;
     view_.SelectProfileEntry(index);
     if (index >= 0) model_.keys.profile = entries_[static_cast<std::size_t>(index)].profile;
+    model_.PublishKeys();
+}
+
+int ProfileController::CurrentProfile() const {
+    return selected_ >= 0 && selected_ < static_cast<int>(entries_.size())
+               ? entries_[static_cast<std::size_t>(selected_)].profile
+               : model_.keys.profile;
 }
 
 void ProfileController::Load() {
@@ -95,12 +102,25 @@ void ProfileController::Select(int index) {
         return;
     }
     view_.EnableKeyboardView(true);
-    selected_ = index;
-    model_.keys.profile = entries_[static_cast<std::size_t>(index)].profile;
-    store_.SetActiveProfile(model_.keys.profile);
+    const int profile = entries_[static_cast<std::size_t>(index)].profile;
+    // The press and the release of one click both report the row; the arrow
+    // keys report each row they pass. A row that is current already has its
+    // keys in the keyboard.
+    if (index == selected_ && profile == model_.keys.profile) return;
+    SelectEntry(index);
+    store_.SetActiveProfile(profile);
     view_.ShowKeyAssignments();
     view_.ShowLightingSettings();
     QueueWithWaitDialog({kTaskUploadKeys, kTaskSendLightingAndLightBox});
+}
+
+bool ProfileController::SwitchToProfile(int profileId) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].profile != profileId) continue;
+        Select(static_cast<int>(i));
+        return true;
+    }
+    return false;
 }
 
 bool ProfileController::Add() {

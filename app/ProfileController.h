@@ -91,8 +91,17 @@ public:
     // The profile list load: first-run profiles when the store has none, the
     // active profile selected, the settings controls restored.
     void Load();
-    // List notification 2 (index -1: nothing selected).
+    // The profile list's highlight moved (click, arrow keys, right click; index -1:
+    // nothing highlighted). The highlighted profile becomes the current one: the
+    // list, the key view, the store's active profile and what Delete removes
+    // always name the same profile. Choosing the current profile again sends
+    // nothing.
     void Select(int index);
+    // Makes the profile with this id current as if its entry was chosen (a key's
+    // profile-switch function). False when there is no such entry.
+    bool SwitchToProfile(int profileId);
+    // The current profile's id (0 before the first load).
+    int CurrentProfile() const;
     // Control 61. False when refused or the store failed.
     bool Add();
     // Control 62.

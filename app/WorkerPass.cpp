@@ -12,17 +12,30 @@ bool EndsWaitDialog(int code) { return (code >= 6 && code <= 11) || code == 13; 
 
 }  // namespace
 
+bool WorkerIsStreaming(const WorkerState& state) {
+    return state.keyboardPresent.load() &&
+           NeedsEffectFrame(state.deviceType.load(), state.currentPage.load() == 3, state.lightingAttribute.load());
+}
+
 bool RunWorkerPass(DeviceTaskQueue& queue, const WorkerState& state, WorkerWindow& window, WorkerDevice& device) {
-    int code = 0;
-    if (queue.Front(code)) {
+    QueuedTask task;
+    if (queue.Front(task)) {
+        const int code = task.code;
         if (RunsAnyTime(code)) {
             device.RunAnyTimeTask(code);
         } else if (NeedsKeyboard(code) && state.keyboardPresent.load() && state.connected.load()) {
             window.EnableMainWindow(false);
             const KeyboardFamily family = FamilyOfDeviceType(state.deviceType.load());
-            const bool familyTask = code != kTaskNothing && code != 12 && family != KeyboardFamily::None;
+            // A task queued for a keyboard of another family (it was unplugged
+            // and another came) would speak the wrong protocol: it is dropped.
+            const bool sameKeyboard = task.context.deviceType == 0 ||
+                                      FamilyOfDeviceType(task.context.deviceType) == family;
+            const bool familyTask =
+                code != kTaskNothing && code != 12 && family != KeyboardFamily::None && sameKeyboard;
+            if (code == kTaskNothing && task.context.chosenDeviceType != 0)
+                device.ChooseDeviceType(task.context.chosenDeviceType);
             if (familyTask && (code != kTaskClearDeletedMacro || family == KeyboardFamily::Family3))
-                device.RunKeyboardTask(code, family);
+                device.RunKeyboardTask(code, family, task.context);
             if (EndsWaitDialog(code)) {
                 window.EndWaitDialog();
                 device.Pause(100);
@@ -40,8 +53,7 @@ bool RunWorkerPass(DeviceTaskQueue& queue, const WorkerState& state, WorkerWindo
         return true;
     }
     if (state.keyboardPresent.load()) {
-        if (NeedsEffectFrame(state.deviceType.load(), state.currentPage.load() == 3, state.lightingAttribute.load()))
-            device.SendEffectFrame();
+        if (WorkerIsStreaming(state)) device.SendEffectFrame();
         device.RunStatusPoll();
     }
     return false;

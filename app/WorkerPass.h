@@ -47,8 +47,13 @@ public:
     // Codes 1, 2, 3 and 15 to 21: run whatever the keyboard's state.
     virtual void RunAnyTimeTask(int code) = 0;
     // Codes 5 to 13 for a present, connected keyboard of a known family; code 7
-    // reaches it only for family 3.
-    virtual void RunKeyboardTask(int code, KeyboardFamily family) = 0;
+    // reaches it only for family 3. `context` is the state the task was queued
+    // with (profile, layer, key, lighting modes).
+    virtual void RunKeyboardTask(int code, KeyboardFamily family, const TaskContext& context) = 0;
+    // Code 4 with a device type chosen in the device list: handle that type from
+    // now on if one of its interfaces answers (the device type and the interface
+    // commands go to change together), else change nothing. Sends nothing.
+    virtual void ChooseDeviceType(int deviceType) = 0;
     // An idle pass with a keyboard present: one software lighting frame.
     virtual void SendEffectFrame() = 0;
     virtual void RunStatusPoll() = 0;
@@ -63,5 +68,9 @@ bool RunWorkerPass(DeviceTaskQueue& queue, const WorkerState& state, WorkerWindo
 // Whether the idle pass has anything to do; without a keyboard the worker can sleep
 // on the queue until a task arrives.
 inline bool WorkerHasIdleWork(const WorkerState& state) { return state.keyboardPresent.load(); }
+
+// Whether an idle pass sends a software lighting frame: the stream needs the 16 ms
+// cadence, everything else can wait for the next status poll.
+bool WorkerIsStreaming(const WorkerState& state);
 
 }  // namespace keyloft

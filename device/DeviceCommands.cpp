@@ -42,7 +42,7 @@ StatusOutcome ApplyStatusReply(std::span<const std::uint8_t, kPacketSize> reply,
 }
 
 StatusOutcome RunStatusPoll(HidDeviceManager& hid, int deviceType, LinkState& link,
-                            const RelinkFunction& relink) {
+                            const RelinkFunction& relink, int unaskedReadMs) {
     StatusOutcome result;
     // Each step's change is acted on before the next step runs.
     auto take = [&](const StatusOutcome& o) {
@@ -53,7 +53,7 @@ StatusOutcome RunStatusPoll(HidDeviceManager& hid, int deviceType, LinkState& li
     };
     if (IsFamily3Type(deviceType)) {
         CommandPacket unasked;
-        if (hid.ReadAnyReply(unasked.span())) take(ApplyStatusReply(unasked.span(), false, link));
+        if (hid.ReadAnyReply(unasked.span(), unaskedReadMs)) take(ApplyStatusReply(unasked.span(), false, link));
     }
     const std::int64_t now = NowMs();
     if (link.lastQueryMs < 0) link.lastQueryMs = now;  // the count starts at the first pass

@@ -46,8 +46,11 @@ struct StatusOutcome {
 using RelinkFunction = std::function<void(LinkState&)>;
 // There is deliberately no form without `relink`: rescanning only after the poll
 // would send the query in the new framing to the old interface.
+// `unaskedReadMs` is the read time-out for the unasked report (10 ms as the
+// transport reads; 0 takes only what has arrived, for an idle worker that polls
+// seldom and must not sleep in the read).
 StatusOutcome RunStatusPoll(HidDeviceManager& hid, int deviceType, LinkState& link,
-                            const RelinkFunction& relink);
+                            const RelinkFunction& relink, int unaskedReadMs = 10);
 
 // How one status reply changes the link: link byte 0 clears `connected` (only
 // `fromQuery` replies set it from byte 6); 1 selects the receiver (2), 3 the cable

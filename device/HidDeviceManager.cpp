@@ -325,7 +325,19 @@ bool HidDeviceManager::QueryCommand(PacketSpan packet) {
     return ReadOnce(handle, packet.data(), kShortReadTimeoutMs) > 0;
 }
 
-bool HidDeviceManager::ReadAnyReply(PacketSpan buffer) {
+bool HidDeviceManager::ReadAnyReply(PacketSpan buffer) { return ReadAnyReply(buffer, kShortReadTimeoutMs); }
+
+bool HidDeviceManager::AnyModelInterfacePresent() {
+    std::shared_lock rescan(rescanMutex_);
+    if (!libraryReady_) return false;
+    const std::vector<DeviceModel> models = Models();
+    for (const HidInterfaceInfo& info : backend_->Enumerate())
+        for (const DeviceModel& m : models)
+            if (m.vendorId == info.vendorId && m.productId == info.productId) return true;
+    return false;
+}
+
+bool HidDeviceManager::ReadAnyReply(PacketSpan buffer, int timeoutMs) {
     std::shared_lock rescan(rescanMutex_);
     HidHandle* active = nullptr;
     std::vector<DeviceEntry*> entries;
@@ -338,9 +350,9 @@ bool HidDeviceManager::ReadAnyReply(PacketSpan buffer) {
             for (auto& e : entries_) entries.push_back(e.get());
         }
     }
-    if (active) return ReadOnce(active, buffer.data(), kShortReadTimeoutMs) > 0;
+    if (active) return ReadOnce(active, buffer.data(), timeoutMs) > 0;
     for (DeviceEntry* entry : entries) {
-        if (ReadOnce(entry->device, buffer.data(), kShortReadTimeoutMs) <= 0) continue;
+        if (ReadOnce(entry->device, buffer.data(), timeoutMs) <= 0) continue;
         if (buffer[0] == 0xAA && buffer[1] == 0x55 && buffer[2] == 0xCC && buffer[3] == 0x33) {
             std::lock_guard state(stateMutex_);
             entry->online = buffer[6] != 0 ? 1 : 0;

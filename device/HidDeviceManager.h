@@ -136,6 +136,12 @@ public:
     // One 10 ms read on the active interface; without one, on each entry in turn,
     // updating the online flag of the one that delivered a status report.
     bool ReadAnyReply(PacketSpan buffer);
+    // The same with another read time-out: 0 only takes what has already arrived
+    // (the idle worker looks for unasked reports without sleeping in the read).
+    bool ReadAnyReply(PacketSpan buffer, int timeoutMs);
+    // Whether an interface of a registered model is plugged in: the enumeration
+    // only, nothing is opened. For a look-out without device notifications.
+    bool AnyModelInterfacePresent();
     // 16 ms pause, then the 65 bytes as a feature report. Always false: the
     // keyboard's callers never look at the outcome.
     bool SendFeatureReport(ReportSpan report);

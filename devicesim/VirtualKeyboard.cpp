@@ -371,6 +371,11 @@ int VirtualKeyboard::StaleHandleUses() {
     return staleHandleUses_;
 }
 
+int VirtualKeyboard::VanishedInterfaceUses() {
+    std::lock_guard lock(mutex_);
+    return vanishedUses_;
+}
+
 void VirtualKeyboard::SetRecording(bool on) {
     std::lock_guard lock(mutex_);
     recording_ = on;
@@ -590,7 +595,10 @@ void VirtualKeyboard::Close(HidHandle* handle) {
         ++staleHandleUses_;                                                    \
         return -1;                                                             \
     }                                                                          \
-    if (!h->itf->present) return -1;                                           \
+    if (!h->itf->present) {                                                    \
+        ++vanishedUses_;                                                       \
+        return -1;                                                             \
+    }                                                                          \
     Interface& itf = *h->itf
 
 int VirtualKeyboard::Write(HidHandle* handle, const std::uint8_t* data, std::size_t length) {

@@ -278,6 +278,10 @@ public:
     // Calls made with a handle that was already closed (or never opened). The real
     // library would touch freed memory there; the manager must never do it.
     int StaleHandleUses();
+    // Writes, reads and feature calls made on a handle whose interface was
+    // unplugged since (each fails, as on a vanished hidraw node). A program that
+    // keeps sending to a keyboard that is gone shows here.
+    int VanishedInterfaceUses();
     // The reports from position `first` on: take Reports().size() before an
     // operation to see only what that operation sent.
     std::vector<ReceivedReport> ReportsAfter(std::size_t first);
@@ -335,6 +339,7 @@ private:
     int writesSinceFault_ = 0;
     bool recording_ = true;
     int staleHandleUses_ = 0;
+    int vanishedUses_ = 0;
     // chunk assembly
     std::vector<std::uint8_t> blockBuffer_;
     int blockFraming_ = -1;

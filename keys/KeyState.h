@@ -5,6 +5,7 @@
 // while the window is disabled, so the two never change it at the same time.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -22,6 +23,10 @@ struct KeyState {
     const std::set<int>* fnLayerDisabled = nullptr;
     // Family 1: a key's position in the key table (the layout's key index).
     const std::map<int, int>* keyPositions = nullptr;
+    // Set when the program is ending: an upload stops before its next packet.
+    const std::atomic<bool>* stop = nullptr;
+
+    bool Stopping() const { return stop && stop->load(); }
 };
 
 }  // namespace keyloft

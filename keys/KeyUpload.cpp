@@ -26,18 +26,19 @@ LongFunctionData ReadLongFunction(ProfileStore& store, const KeyAssignment& row)
     return d;
 }
 
-void UploadKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
+bool UploadKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
     switch (FamilyOfDeviceType(state.deviceType)) {
-        case KeyboardFamily::Family3: UploadFamily3(hid, store, state, !state.singleKey); break;
-        case KeyboardFamily::Family2: UploadFamily2(hid, store, state); break;
-        case KeyboardFamily::Family1: UploadFamily1(hid, store, state); break;
-        case KeyboardFamily::None: break;
+        case KeyboardFamily::Family3: return UploadFamily3(hid, store, state, !state.singleKey);
+        case KeyboardFamily::Family2: return UploadFamily2(hid, store, state);
+        case KeyboardFamily::Family1: return UploadFamily1(hid, store, state);
+        case KeyboardFamily::None: return true;
     }
+    return true;
 }
 
-void UploadAllKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
-    if (FamilyOfDeviceType(state.deviceType) != KeyboardFamily::Family3) return;
-    UploadFamily3(hid, store, state, true);
+bool UploadAllKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
+    if (FamilyOfDeviceType(state.deviceType) != KeyboardFamily::Family3) return true;
+    return UploadFamily3(hid, store, state, true);
 }
 
 }  // namespace keyloft

@@ -4,9 +4,14 @@
 // store and send them in the family's protocol: family 3 command 0x04 packets
 // and key function blocks (framing A or B by the selector), family 1 slot
 // streams and the key table, family 2 feature-report slots. Every protocol
-// pause goes through keyloft::SleepMs. Send results are not checked (a lost
-// packet is repaired by the next full upload) except where a family 1 slot
-// write fails, which ends the slot writes. Worker thread only.
+// pause goes through keyloft::SleepMs. An upload stops at the first send that
+// fails even after the transport's retry (the interface is gone: the keyboard was
+// unplugged or its link dropped) and answers false, so the caller can send the
+// profile again once the keyboard is back; it also stops, answering false,
+// before the next packet once `state.stop` is set. A family 1 slot write that
+// fails ends the slot writes, but the key table still goes out. Family 2's
+// feature reports report no outcome, so its uploads stop only for `stop`.
+// Worker thread only.
 #pragma once
 
 #include <array>
@@ -29,12 +34,14 @@ bool ReadFamily2SlotTable(HidDeviceManager& hid, std::array<std::uint8_t, kFeatu
 
 // Task 6: one key when the single-key flag is set, else all keys (family 3
 // both layers; families 1 and 2 the current layer). Nothing for other types.
-void UploadKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
+// True when everything was sent.
+bool UploadKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
 // Task 8: reset and upload both layers (family 3 only).
-void UploadAllKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
+bool UploadAllKeyFunctions(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
 // Task 7 (family 3): resets on the keyboard the keys of the current profile that
-// play the deleted macro, then removes every key row that plays it. The caller
-// reloads the current profile afterwards.
-void ClearDeletedMacro(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
+// play the deleted macro, then removes every key row that plays it (also when
+// the resets could not all be sent). The caller reloads the current profile
+// afterwards.
+bool ClearDeletedMacro(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
 
 }  // namespace keyloft

@@ -39,8 +39,9 @@ bool WriteSlot(HidDeviceManager& hid, int slot, const std::vector<std::uint8_t>&
 
 }  // namespace
 
-void UploadFamily1(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
+bool UploadFamily1(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
     state.singleKey = false;  // family 1 always writes the whole layer
+    if (state.Stopping()) return false;
     std::vector<KeyAssignment> rows;
     store.LoadKeyAssignments(state.profile, state.layer, rows);
 
@@ -59,8 +60,9 @@ void UploadFamily1(HidDeviceManager& hid, ProfileStore& store, KeyState& state) 
         const int repeat = row.macro_type == kKindShortcut ? 1 : std::clamp(d.repeat, 1, 255);
         const auto stream = BuildFamily1SlotStream(repeat, d.strokes);
         const int pause = row.macro_type == kKindShortcut ? kShortcutChunkPauseMs : kMacroChunkPauseMs;
-        writing = WriteSlot(hid, static_cast<int>(slot), stream, pause);
+        writing = !state.Stopping() && WriteSlot(hid, static_cast<int>(slot), stream, pause);
     }
+    if (state.Stopping()) return false;
 
     SleepMs(kBeforeTablePauseMs);
     std::array<std::uint8_t, 2 * kTablePositions> table{};
@@ -88,7 +90,7 @@ void UploadFamily1(HidDeviceManager& hid, ProfileStore& store, KeyState& state) 
         table[2 * position + 1] = second;
     }
     // The four reports carry table bytes 0..239 (positions 0 to 119).
-    SendFamily1KeyTable(hid, std::span<const std::uint8_t>(table.data(), 240));
+    return SendFamily1KeyTable(hid, std::span<const std::uint8_t>(table.data(), 240)) && writing;
 }
 
 }  // namespace keyloft

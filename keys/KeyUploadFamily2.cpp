@@ -85,7 +85,8 @@ bool ReadFamily2SlotTable(HidDeviceManager& hid, std::array<std::uint8_t, kFeatu
     return hid.ExchangeFeatureBlock(block);
 }
 
-void UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
+bool UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state) {
+    if (state.Stopping()) return false;
     if (state.singleKey) {
         state.singleKey = false;
         const SlotTable table = ReadSlotTable(hid);
@@ -106,7 +107,7 @@ void UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state) 
             }
             if (int slot = SlotHolding(table.simpleKey, row.key_code)) WriteSimple(hid, slot, row);
         }
-        return;
+        return true;
     }
 
     std::array<std::uint8_t, kFeatureBlockSize> start{0xAA, 0x55, 0xCC, 0x0F};
@@ -116,6 +117,7 @@ void UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state) 
     int nextLong = 1, nextSimple = 1;
     for (const KeyAssignment& row : rows) {
         if (row.macro_type == kKindDefault) continue;
+        if (state.Stopping()) return false;
         // The keyboard has 13 long and 10 simple slots; a slot number past them
         // would land outside its table, so further keys of a kind stay unwritten.
         if (IsLongKind(row.macro_type)) {
@@ -129,6 +131,7 @@ void UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state) 
             WriteSimple(hid, nextSimple++, row);
         }
     }
+    return true;
 }
 
 }  // namespace keyloft

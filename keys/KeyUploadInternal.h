@@ -22,8 +22,9 @@ struct LongFunctionData {
 };
 LongFunctionData ReadLongFunction(ProfileStore& store, const KeyAssignment& row);
 
-void UploadFamily3(HidDeviceManager& hid, ProfileStore& store, KeyState& state, bool all);
-void UploadFamily1(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
-void UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
+// True when everything was sent (see KeyUpload.h).
+bool UploadFamily3(HidDeviceManager& hid, ProfileStore& store, KeyState& state, bool all);
+bool UploadFamily1(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
+bool UploadFamily2(HidDeviceManager& hid, ProfileStore& store, KeyState& state);
 
 }  // namespace keyloft

@@ -259,10 +259,25 @@ protected:
         }
     }
 
-    void mousePressEvent(QMouseEvent* e) override { Button(e, true); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Button(e, false); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) {
+            pressGlobal_ = e->globalPosition().toPoint();
+            pressTopLeft_ = window()->pos();
+            leftDown_ = true;
+            drag_ = Drag::None;
+        }
+        Button(e, true);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) {
+            leftDown_ = false;
+            drag_ = Drag::None;
+        }
+        Button(e, false);
+    }
     void mouseDoubleClickEvent(QMouseEvent*) override {}  // made from presses, see Button
     void mouseMoveEvent(QMouseEvent* e) override {
+        if (drag_ != Drag::None && (e->buttons() & Qt::LeftButton)) FollowCaptionDrag(e->globalPosition().toPoint());
         if (!Enabled()) return;
         const QPoint p = e->position().toPoint();
         PostMessageW(hwnd_, WM_MOUSEMOVE, MouseFlags(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
@@ -317,8 +332,45 @@ protected:
         if (changed) CallProc(hwnd_, WM_MOVE, 0, MAKELPARAM(p.x(), p.y()));
     }
 
-private:
+public:
+    // The caption drag of the borderless window, asked for by a press on its
+    // background. It starts only once the pointer has moved the desktop's drag
+    // distance with the button still held, as title bars do: a quick click (the
+    // release comes before the request is handled, or before any move) moves
+    // nothing, where an immediate system move would leave the window manager
+    // carrying the window along until the next click.
+    void BeginCaptionDrag() {
+        if (!leftDown_ || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+        drag_ = Drag::Pending;
+        FollowCaptionDrag(QCursor::pos());
+    }
+
+protected:
     bool Enabled() { return hwnd_ && IsWindowEnabled(hwnd_); }
+
+    void FollowCaptionDrag(const QPoint& global) {
+        const QPoint delta = global - pressGlobal_;
+        QWidget* top = window();
+        if (drag_ == Drag::Pending) {
+            if (delta.manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) return;
+            // The window first catches up with the pointer's way so far; the
+            // window manager then carries it on from there.
+            top->move(pressTopLeft_ + delta);
+            if (top->windowHandle() && top->windowHandle()->startSystemMove()) {
+                drag_ = Drag::None;
+                return;
+            }
+            drag_ = Drag::Manual;  // no window manager to ask: follow the pointer here
+            return;
+        }
+        if (drag_ == Drag::Manual) top->move(pressTopLeft_ + delta);
+    }
+
+    enum class Drag { None, Pending, Manual };
+    Drag drag_ = Drag::None;
+    bool leftDown_ = false;
+    QPoint pressGlobal_;
+    QPoint pressTopLeft_;
 
     void Button(QMouseEvent* e, bool down) {
         if (!Enabled()) return;
@@ -622,8 +674,7 @@ void HostRepaint(HWND hwnd) {
 }
 
 void HostStartSystemMove(HWND hwnd) {
-    QWidget* host = HostWidget(hwnd);
-    if (host && host->window()->windowHandle()) host->window()->windowHandle()->startSystemMove();
+    if (HostWindow* host = HostOf(hwnd)) host->BeginCaptionDrag();
 }
 
 void HostActivate(HWND hwnd) {

@@ -284,6 +284,7 @@ BOOL PaintManager::RemoveControl(MControl* control) {
     if (!found) return FALSE;
     if (focus_ == control) SetFocusControl(nullptr);
     if (hover_ == control) hover_ = nullptr;
+    if (pressed_ == control) pressed_ = nullptr;
     Retire(control);
     return TRUE;
 }
@@ -304,6 +305,7 @@ void PaintManager::ClearControls() {
         doomed.swap(controls_);
         hover_ = nullptr;
         focus_ = nullptr;
+        pressed_ = nullptr;
     }
     for (MControl* c : doomed) Retire(c);
 }
@@ -576,8 +578,10 @@ void PaintManager::OnMouseLeave() {
 
 void PaintManager::OnLButtonDown(UINT flags, CPoint point) {
     if (focus_ && focus_ != hover_) SetFocusControl(nullptr);
+    pressed_ = nullptr;
     if (HoverTakes(point)) {
         MControl* target = hover_;
+        pressed_ = target;
         if (target->IsDragDrop() && target->IsEnabled()) {
             dragPending_ = TRUE;
             dragLast_ = point;
@@ -604,7 +608,13 @@ void PaintManager::OnLButtonDown(UINT flags, CPoint point) {
 void PaintManager::OnLButtonUp(UINT flags, CPoint point) {
     ReleaseCapture();
     dragPending_ = FALSE;
-    MControl* target = hover_;
+    // The release belongs to the control that took the press. A press that a
+    // control's page change made disappear (a press on the device list switches
+    // to the key page) must not end as a click on whatever is under the pointer
+    // now; a press on the background ends as nothing.
+    MControl* target = pressed_;
+    pressed_ = nullptr;
+    if (target && !Listed(target)) target = nullptr;
     if (target && target->IsVisible() && target->GetRresponse()) {
         const CRect before = target->GetRect();
         const auto state = dispatch_;
@@ -693,10 +703,13 @@ void PaintManager::OnNcActivate(BOOL active) {
     if (!active) {
         tracking_ = FALSE;
         captured_ = FALSE;
-        MControl* was = hover_;
         const bool down = buttonDown_;
+        // A press cut short by the loss of activation ends at the control that
+        // took it.
+        MControl* was = down && pressed_ ? pressed_ : hover_;
         buttonDown_ = FALSE;
         hover_ = nullptr;
+        pressed_ = nullptr;
         wheelRemainder_ = 0;
         const auto state = dispatch_;
         if (was && Listed(was)) {

@@ -347,6 +347,7 @@ private:
     std::vector<MControl*> controls_;
     std::recursive_mutex controlLock_;
     MControl* hover_ = nullptr;
+    MControl* pressed_ = nullptr;  // took the left press; gets its release
     MControl* focus_ = nullptr;
     // Timers.
     std::vector<ControlTimer> timers_;

@@ -285,21 +285,22 @@ TEST_F(KeyAssignWindow, TheOtherFamiliesStoreTheAssignmentTheirWay) {
 }
 
 // Another process asks for a key's software function (0x444): a profile switch
-// makes the profile current and shows it, storing and sending nothing; a program
-// start runs the program.
+// makes the profile current as a choice in the list does (shown, stored as the
+// active one, its keys sent); a program start runs the program.
 TEST_F(KeyAssignWindow, SoftwareFunctionsSwitchTheProfileAndStartPrograms) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     OpenOnKeysPage();
     const int third = static_cast<int>(ProfileList()->GetItemData(2));
     const int id = ProfileStore::Instance().AddKeyOtherData({L"", std::to_wstring(third), kKindProfileSwitch});
     ASSERT_GE(id, 1);
-    const std::size_t sent = kb->Reports().size();
+    ASSERT_EQ(dialog->Profiles()->SelectedIndex(), 0);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, id);
     EXPECT_EQ(dialog->Model().keys.profile, third);
     EXPECT_EQ(ProfileList()->GetCurSel(), 2);
-    PumpUntil([] { return false; }, 100);
-    EXPECT_EQ(kb->Reports().size(), sent);
-    EXPECT_TRUE(Idle());
+    EXPECT_EQ(dialog->Profiles()->SelectedIndex(), 2);
+    EXPECT_EQ(ProfileStore::Instance().GetActiveProfile(), third);
+    EXPECT_EQ(dialog->Queue().Snapshot(), (std::vector<int>{kTaskUploadKeys, kTaskSendLightingAndLightBox}));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
     // An unknown id does nothing.
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, 99999);
     EXPECT_EQ(dialog->Model().keys.profile, third);

@@ -27,6 +27,7 @@
 #include "Manager.h"
 #include "app/ClosePopups.h"
 #include "app/KeyboardDlg.h"
+#include "app/ProfileController.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
 #include "config/LanguageText.h"

@@ -39,6 +39,13 @@ struct AppRig : LightingRig {
         model.PublishLink();
         model.worker.keyboardPresent = model.link.connected;
         model.worker.connected = model.link.connected;
+        // As the controller's window thread does: a task takes the state it is
+        // queued in.
+        queue.SetContextSource([this] {
+            TaskContext c = model.CurrentContext();
+            model.keys.singleKey = false;
+            return c;
+        });
     }
 
     std::wstring Directory() const { return dir.wstring() + L"/"; }

@@ -205,11 +205,17 @@ TEST(EngineTasks, FailedSendsLetThePassesGoOn) {
 
     EXPECT_TRUE(RunWorkerPass(b.rig.queue, b.rig.model.worker, b.rec, b.tasks));
     EXPECT_TRUE(RunWorkerPass(b.rig.queue, b.rig.model.worker, b.rec, b.tasks));
-    // Nothing was taken, yet both tasks ran to their end and left the queue.
+    // Nothing was taken, yet both tasks ended and left the queue. The key upload
+    // stopped at its first refused send and asked for a rescan (is the keyboard
+    // still there?); it is to be sent again once, when a rescan finds a keyboard
+    // of that family.
     EXPECT_EQ(b.rig.kb.State().keyAssignments.size(), 0u);
     EXPECT_EQ(b.rig.queue.Snapshot(), (std::vector<int>{kTaskRestoreDefaults}));
-    EXPECT_EQ(b.rec.events, (std::vector<std::string>{"disable", "end-wait", "enable", "disable", "end-wait",
-                                                      "enable"}));
+    EXPECT_EQ(b.rec.events, (std::vector<std::string>{"disable", "rescan 3", "end-wait", "enable", "disable",
+                                                      "end-wait", "enable"}));
+    EXPECT_FALSE(b.tasks.TakeResendFor(KeyboardFamily::Family1));
+    EXPECT_TRUE(b.tasks.TakeResendFor(KeyboardFamily::Family3));
+    EXPECT_FALSE(b.tasks.TakeResendFor(KeyboardFamily::Family3)) << "once";
 
     // Once the keyboard takes writes again the next task reaches it.
     b.rig.kb.ClearWriteFault();

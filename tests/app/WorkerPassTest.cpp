@@ -14,9 +14,12 @@ struct Recorder : WorkerWindow, WorkerDevice {
     void EnableMainWindow(bool enable) override { events.push_back(enable ? "enable" : "disable"); }
     void EndWaitDialog() override { events.push_back("end-wait"); }
     void RunAnyTimeTask(int code) override { events.push_back("any " + std::to_string(code)); }
-    void RunKeyboardTask(int code, KeyboardFamily family) override {
+    void RunKeyboardTask(int code, KeyboardFamily family, const TaskContext& context) override {
         events.push_back("task " + std::to_string(code) + " f" + std::to_string(static_cast<int>(family)));
+        profiles.push_back(context.profile);
     }
+    void ChooseDeviceType(int type) override { events.push_back("choose " + std::to_string(type)); }
+    std::vector<int> profiles;  // the profile each keyboard task was given
     void SendEffectFrame() override { events.push_back("frame"); }
     void RunStatusPoll() override { events.push_back("poll"); }
     void Pause(int ms) override { events.push_back("pause " + std::to_string(ms)); }
@@ -61,6 +64,8 @@ TEST(WorkerPass, EachTaskRunsUnderItsRules) {
         {12, true, true, 301, {"disable", "enable"}},
         {14, true, true, 301, {}},
         {99, true, true, 301, {}},
+        // Present but not linked (a receiver whose keyboard sleeps): dropped.
+        {9, true, false, 301, {"end-wait"}},
     };
     for (const TaskCase& c : cases) {
         DeviceTaskQueue queue;
@@ -126,6 +131,48 @@ TEST(WorkerPass, IdlePassesSendFramesOnlyOnTheLightingPageInSoftwareModes) {
         EXPECT_EQ(r.events, c.expected) << "page " << c.page << " attr " << c.attribute << " type " << c.deviceType;
         EXPECT_EQ(WorkerHasIdleWork(state), c.present);
     }
+}
+
+// A task runs on what it was queued with, and only for the kind of keyboard it
+// was queued for: one queued for the third family is not spoken in its protocol
+// to a first-family keyboard that came in the meantime.
+TEST(WorkerPass, ATaskRunsOnItsSnapshotForItsOwnFamily) {
+    struct SnapshotCase {
+        int queuedFor;  // device type in the snapshot (0: any)
+        int handled;    // device type the worker talks to when it runs
+        bool runs;
+    };
+    const SnapshotCase cases[] = {{301, 301, true}, {0, 150, true}, {301, 150, false}, {150, 120, true}};
+    for (const SnapshotCase& c : cases) {
+        DeviceTaskQueue queue;
+        WorkerState state;
+        state.keyboardPresent = true;
+        state.connected = true;
+        state.deviceType = c.handled;
+        TaskContext context;
+        context.profile = 7;
+        context.deviceType = c.queuedFor;
+        queue.Append(kTaskUploadKeys, context);
+        Recorder r;
+        RunWorkerPass(queue, state, r, r);
+        EXPECT_EQ(r.profiles, c.runs ? std::vector<int>{7} : std::vector<int>{}) << c.queuedFor << " " << c.handled;
+        EXPECT_TRUE(queue.Empty());
+    }
+}
+
+// The device list's choice reaches the worker as task 4 with the chosen type; the
+// worker alone changes the type and the interface it talks to.
+TEST(WorkerPass, ADeviceTypeChoiceGoesToTheWorker) {
+    DeviceTaskQueue queue;
+    WorkerState state;
+    state.keyboardPresent = true;
+    state.connected = true;
+    TaskContext context;
+    context.chosenDeviceType = 101;
+    queue.Append(kTaskNothing, context);
+    Recorder r;
+    RunWorkerPass(queue, state, r, r);
+    EXPECT_EQ(r.events, (V{"disable", "choose 101", "enable"}));
 }
 
 // Three quick profile switches queue six tasks; they run one a pass, in order, and
