@@ -5,13 +5,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "CDeviceCtrl.h"
 #include "MainWindowFixture.h"
 #include "MPicture.h"
+#include "base/DeviceTask.h"
 
 namespace {
 
 using namespace keyloft_window_test;
 using namespace keyloft;
+using TesselUI::CPoint;
+using TesselUI::CRect;
 using tesseltest::PumpUntil;
 namespace W = ::platform;
 namespace fs = std::filesystem;
@@ -123,6 +127,100 @@ TEST_F(ConnectionWindow, AReceiverWithoutItsKeyboardOffersNoPages) {
     dialog->QueueTaskWithWait(6);
     EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 3000));
     for (const auto& r : kb->ReportsAfter(mark)) EXPECT_NE(r.bytes[4], 0x04) << "a key packet went out";
+}
+
+// The receiver is plugged while its keyboard is off, asleep or out of range: the
+// receiver's interfaces stay open and are polled, so the keyboard's unasked
+// status report when it links is read and the pages come. A link that drops
+// hides them again, and the next link brings them back, without a restart.
+TEST_F(ConnectionWindow, AKeyboardThatLinksThroughItsReceiverIsShownWhenItComes) {
+    struct Step {
+        int link;
+        bool shown;
+    };
+    struct Case {
+        const char* name;
+        devicesim::KeyboardSetup (*setup)();
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"linked after the start", devicesim::KeyboardSetup::ReceiverUnlinked,
+         {{devicesim::kLinkReceiver, true}}},
+        {"link lost and back", devicesim::KeyboardSetup::Receiver,
+         {{devicesim::kLinkNone, false}, {devicesim::kLinkReceiver, true}, {devicesim::kLinkNone, false},
+          {devicesim::kLinkReceiver, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        devicesim::ScopedVirtualKeyboard kb(c.setup());
+        Open();
+        const bool linked = c.setup().links.front().link != devicesim::kLinkNone;
+        ASSERT_TRUE(PumpUntil([&] { return linked ? ShowsKeyboard() : ShowsNoKeyboard(); }, 20000));
+        for (const Step& step : c.steps) {
+            kb->SetLink(2, step.link);
+            kb->PushStatusReport(2);
+            EXPECT_TRUE(PumpUntil([&] { return step.shown ? ShowsKeyboard() : ShowsNoKeyboard(); }, 20000))
+                << "link " << step.link << ": " << WideToUtf8(TitleOf(56));
+            EXPECT_EQ(dialog->Model().FramingSelector(), step.shown ? 2 : -1);
+            EXPECT_TRUE(dialog->KeyboardPresent()) << "the receiver is still plugged";
+        }
+        dialog.reset();
+        ProfileStore::Instance().Close();
+    }
+}
+
+// Where no udev monitor can start (containers, sandboxes) the worker looks at the
+// interfaces every 2 s while it runs: a keyboard plugged later is found and one
+// unplugged is let go.
+TEST_F(ConnectionWindow, WithoutDeviceNotificationsTheKeyboardIsStillFound) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
+    deviceNotifications = false;
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
+    EXPECT_TRUE(dialog->LookingOutForDevices());
+    kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
+    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
+    kb->Unplug(0);
+    EXPECT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
+}
+
+// Choosing another model in the device list must not make the worker speak that
+// model's protocol to the keyboard that is connected: the device type changes
+// together with the interface commands go to, and here no interface of the
+// chosen model answers.
+TEST_F(ConnectionWindow, AnotherModelChosenInTheDeviceListKeepsTheKeyboardsProtocol) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    auto* devices = dialog->Get<TesselUI::CDeviceCtrl>(57);
+    ASSERT_NE(devices, nullptr);
+    // The first family's model shown in the list as if it were plugged too.
+    devices->SetDeviceState(devicesim::kK0DeviceType, TesselUI::CDeviceCtrl::kStateConnected);
+    Tabs()->SetSelectItem(0);
+    dialog->OnTabChanged(0);
+    SavePage("device-list-two-models");  // also draws the rows, which places them
+    CPoint row(-1, -1);
+    for (const TesselUI::DeviceItem& item : devices->GetItems())
+        if (item.type == devicesim::kK0DeviceType && item.state != TesselUI::CDeviceCtrl::kStateHidden) {
+            CRect r = item.rect;
+            r.OffsetRect(devices->GetRect().left, devices->GetRect().top);
+            row = r.CenterPoint();
+        }
+    ASSERT_GE(row.x, 0) << "the model's row was not drawn";
+    const W::LPARAM where = W::MAKELPARAM(row.x, row.y);
+    W::SendMessageW(dialog->GetSafeHwnd(), W::WM_MOUSEMOVE, 0, where);
+    W::SendMessageW(dialog->GetSafeHwnd(), W::WM_LBUTTONDOWN, W::MK_LBUTTON, where);
+    W::SendMessageW(dialog->GetSafeHwnd(), W::WM_LBUTTONUP, 0, where);
+    ASSERT_EQ(devices->GetCurDeviceType(), devicesim::kK0DeviceType);
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
+    EXPECT_EQ(dialog->Model().worker.deviceType.load(), devicesim::kK1DeviceType);
+
+    // A key upload afterwards still goes in the keyboard's own protocol.
+    const std::size_t mark = kb->Reports().size();
+    dialog->QueueTaskWithWait(kTaskUploadKeys);
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
+    const auto sent = kb->ReportsAfter(mark);
+    ASSERT_FALSE(sent.empty());
+    for (const auto& r : sent) EXPECT_EQ(r.bytes[1], 0xAA) << devicesim::HexBytes(r.bytes);
 }
 
 // The configuration's patterns are compared as written: one written in lower case

@@ -143,6 +143,7 @@ protected:
             return true;
         };
         dialog->SetDialogs(d);
+        dialog->UseDeviceNotifications(deviceNotifications);
         ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
                                  W::WS_POPUP | W::WS_CLIPSIBLINGS | W::WS_CLIPCHILDREN | W::WS_MINIMIZEBOX, 0,
                                  CRect(0, 0, 1280, 720)),
@@ -221,6 +222,7 @@ protected:
 
     UserFolders folders;
     std::unique_ptr<KeyboardDlg> dialog;
+    bool deviceNotifications = true;  // false: as where no udev monitor can start
     struct Box {
         int title, message;
     };

@@ -4,6 +4,8 @@
 // dialog are replaced by recorders so that nothing waits for a person.
 //
 // Every page is written to app-window-<page>-<language>.png for review.
+#include "CDeviceCtrl.h"
+#include "KeyboardCtrl.h"
 #include "MainWindowFixture.h"
 
 namespace {
@@ -85,6 +87,49 @@ TEST_F(MainWindow, EveryPageCanBeVisitedInBothLanguages) {
         EXPECT_TRUE(Tabs()->IsVisible());
         EXPECT_EQ(Tabs()->GetSelectItem(), 1);
     }
+}
+
+// A press on the home page's device button switches to the key page at once; the
+// release that follows lands on whatever the key page has under the pointer. It
+// belongs to the press, so it selects nothing there.
+TEST_F(MainWindow, TheReleaseOfTheDeviceButtonsPressSelectsNoKey) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    auto* view = dialog->Get<TesselUI::KeyboardCtrl>(68);
+    auto* devices = dialog->Get<TesselUI::CDeviceCtrl>(57);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(devices, nullptr);
+    Tabs()->SetSelectItem(0);
+    dialog->OnTabChanged(0);
+    dialog->GetPaintManager().Invalidate();
+    W::UpdateWindow(dialog->GetSafeHwnd());  // draws the device rows, which places them
+    // A point of the device button that has a key under it on the key page.
+    TesselUI::CPoint at(-1, -1);
+    for (const TesselUI::DeviceItem& item : devices->GetItems()) {
+        if (item.state != TesselUI::CDeviceCtrl::kStateConnected) continue;
+        CRect row = item.rect;
+        row.OffsetRect(devices->GetRect().left, devices->GetRect().top);
+        for (TesselUI::KEY_INFO* key : view->GetKeyItems()) {
+            CRect k = view->GetKeyClientRect(*key);
+            CRect both;
+            if (both.IntersectRect(row, k)) at = both.CenterPoint();
+        }
+    }
+    ASSERT_GE(at.x, 0) << "no key lies under the device button";
+    const W::LPARAM where = W::MAKELPARAM(at.x, at.y);
+    const W::HWND hwnd = dialog->GetSafeHwnd();
+    W::SendMessageW(hwnd, W::WM_MOUSEMOVE, 0, where);
+    W::SendMessageW(hwnd, W::WM_LBUTTONDOWN, W::MK_LBUTTON, where);
+    ASSERT_EQ(Tabs()->GetSelectItem(), 1) << "the press chose the keyboard";
+    W::SendMessageW(hwnd, W::WM_MOUSEMOVE, W::MK_LBUTTON, where);
+    W::SendMessageW(hwnd, W::WM_LBUTTONUP, 0, where);
+    EXPECT_EQ(dialog->Model().keys.selectedKey, 0);
+    EXPECT_EQ(view->GetCurrentKeyValue(), 0u);
+    // The next click on the key is a click.
+    W::SendMessageW(hwnd, W::WM_MOUSEMOVE, 0, where);
+    W::SendMessageW(hwnd, W::WM_LBUTTONDOWN, W::MK_LBUTTON, where);
+    W::SendMessageW(hwnd, W::WM_LBUTTONUP, 0, where);
+    EXPECT_NE(dialog->Model().keys.selectedKey, 0);
 }
 
 TEST_F(MainWindow, ProfileOperationsReachTheKeyboard) {

@@ -3,6 +3,8 @@
 // defaults, the profile limit, a language change and refused names. What the
 // keyboard received is read back and compared with what the store holds.
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace {
 
 using namespace keyloft_window_test;
 using namespace keyloft;
+using TesselUI::CRect;
 using tesseltest::PumpUntil;
 namespace W = ::platform;
 namespace fs = std::filesystem;
@@ -202,6 +205,122 @@ TEST_F(ProfileFlow, UnpluggingWithTasksPendingDropsThem) {
     EXPECT_TRUE(dialog->KeyboardPresent());
     EXPECT_EQ(Sent(kb, replugged), (std::vector<std::string>{"reset", "key 1 4 30"}));
     EXPECT_EQ(ProfileList()->GetCurSel(), 0);
+}
+
+// However the highlight moves (the arrow keys in the list, a key's profile-switch
+// function from another process, a right click), the highlighted profile is the
+// current one: shown in the key view, stored as the active one, sent to the
+// keyboard, and the one the delete button removes.
+TEST_F(ProfileFlow, TheHighlightedProfileIsTheCurrentOneEverywhere) {
+    struct Way {
+        const char* name;
+        int row;  // the row the highlight ends on
+        std::function<void()> move;
+    };
+    const Way ways[] = {
+        {"arrow down", 1,
+         [this] { W::SendMessageW(dialog->GetSafeHwnd(), W::WM_KEYDOWN, W::VK_DOWN, 0); }},
+        {"profile-switch key", 2,
+         [this] {
+             const int id = ProfileStore::Instance().AddKeyOtherData(
+                 {L"", std::to_wstring(ProfileAt(2)), kKindProfileSwitch});
+             ASSERT_GE(id, 1);
+             W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, id);
+         }},
+        {"right click", 1,
+         [this] {
+             const CRect list = ProfileList()->GetRect();
+             const W::LPARAM where = W::MAKELPARAM(list.left + 60, list.top + 32 + 16);
+             W::SendMessageW(dialog->GetSafeHwnd(), W::WM_MOUSEMOVE, 0, where);
+             W::SendMessageW(dialog->GetSafeHwnd(), W::WM_RBUTTONDOWN, W::MK_RBUTTON, where);
+             W::SendMessageW(dialog->GetSafeHwnd(), W::WM_RBUTTONUP, 0, where);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+        OpenOnKeysPage();
+        // Each profile's key A sends another key, so the key view and the
+        // keyboard tell which profile they hold.
+        for (int row = 0; row < 3; ++row) {
+            KeyAssignment key;
+            key.profile = ProfileAt(row);
+            key.key_code = kKeyA;
+            key.macro_type = kKindKey;
+            key.macro_value = 30 + row;
+            ASSERT_NE(ProfileStore::Instance().SaveKeyAssignment(key), 0);
+        }
+        const std::vector<int> ids = {ProfileAt(0), ProfileAt(1), ProfileAt(2)};
+        const std::size_t mark = kb->Reports().size();
+        way.move();
+        ASSERT_EQ(ProfileList()->GetCurSel(), way.row);
+        EXPECT_EQ(dialog->Model().keys.profile, ids[way.row]);
+        EXPECT_EQ(ProfileStore::Instance().GetActiveProfile(), ids[way.row]);
+        Settle();
+        EXPECT_EQ(Sent(kb, mark), (std::vector<std::string>{"reset", "key 1 4 " + std::to_string(30 + way.row)}));
+
+        // Delete removes the highlighted profile, not the one before it.
+        answer = 1;
+        dialog->OnMessage(62, TesselUI::kNotifyClick, 0, 0);
+        Settle();
+        std::vector<ProfileRecord> left;
+        ProfileStore::Instance().LoadProfiles(left);
+        ASSERT_EQ(left.size(), 2u);
+        for (const ProfileRecord& r : left) EXPECT_NE(r.profile, ids[way.row]) << "the highlighted profile is still there";
+        EXPECT_EQ(ProfileList()->GetCurSel(), way.row - 1);
+        EXPECT_EQ(dialog->Model().keys.profile, ids[way.row - 1]);
+        // The next way starts from a first start again.
+        dialog.reset();
+        ProfileStore::Instance().Close();
+        fs::remove_all(DataDirectory());
+    }
+}
+
+// Another process switches the profile (a key's software function) while the
+// switch before it is still being uploaded: that upload finishes with the profile
+// it was queued for, then the new one is sent whole. The keyboard ends with the
+// two layers of the profile the window shows, never a mix of two.
+TEST_F(ProfileFlow, ASwitchDuringAnUploadLeavesOneWholeProfileInTheKeyboard) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    ProfileStore& store = ProfileStore::Instance();
+    // Both layers of each profile: keys 4 to 11 send 30 + row on the normal layer
+    // and 40 + row on the Fn layer.
+    std::map<std::pair<int, int>, int> wanted[3];
+    for (int row = 0; row < 3; ++row)
+        for (int layer = 0; layer < 2; ++layer)
+            for (int k = 4; k < 12; ++k) {
+                KeyAssignment key;
+                key.profile = ProfileAt(row);
+                key.fn_layer = layer;
+                key.key_code = k;
+                key.macro_type = kKindKey;
+                key.macro_value = (layer ? 40 : 30) + row;
+                ASSERT_NE(store.SaveKeyAssignment(key), 0);
+                wanted[row][{layer + 1, k}] = key.macro_value;
+            }
+    const int id = store.AddKeyOtherData({L"", std::to_wstring(ProfileAt(2)), kKindProfileSwitch});
+    ASSERT_GE(id, 1);
+
+    const std::size_t mark = kb->Reports().size();
+    Choose(1);
+    // The upload of the second profile is under way: its first keys are in.
+    ASSERT_TRUE(PumpUntil([&] { return Sent(kb, mark).size() >= 3; }, 20000));
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, id);
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= waitsShown; }, 30000));
+
+    EXPECT_EQ(ProfileList()->GetCurSel(), 2);
+    EXPECT_EQ(store.GetActiveProfile(), ProfileAt(2));
+    EXPECT_EQ(kb->State().keyAssignments, wanted[2]);
+    // The second profile went whole before the third.
+    const auto sent = Sent(kb, mark);
+    std::vector<std::string> expected = {"reset"};
+    for (int layer = 1; layer <= 2; ++layer)
+        for (int k = 4; k < 12; ++k) expected.push_back("key " + std::to_string(layer) + " " + std::to_string(k) + " " +
+                                                        std::to_string((layer == 2 ? 40 : 30) + 1));
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
 }
 
 // Restore defaults: a refusal changes nothing; on acceptance the keyboard gets the

@@ -14,7 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "CDeviceCtrl.h"
 #include "KeyFuncControl.h"
+#include "MTabCtrl.h"
 #include "KeyboardCtrl.h"
 #include "MainWindowFixture.h"
 #include "platform/system/InstanceChannel.h"
@@ -73,8 +75,10 @@ protected:
     }
 
     // Where key A and the picker's volume up lie in the main window, from the same
-    // window laid out here for the virtual keyboard by cable (it is never shown).
-    void LayOutHere(CPoint& key, CPoint& volumeUp) {
+    // window laid out here for the virtual keyboard by cable (it is never shown);
+    // also the home tab, and a point of the home page's device button that has a
+    // key under it on the key page.
+    void LayOutHere(CPoint& key, CPoint& volumeUp, CPoint& homeTab, CPoint& deviceButton, int& keyUnderButton) {
         UserFolders own;
         devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
         KeyboardDlg dialog;
@@ -97,6 +101,28 @@ protected:
             }
         ASSERT_NE(key.x, 0);
         ASSERT_NE(volumeUp.x, 0);
+        auto* tabs = dialog.Get<TesselUI::MTabCtrl>(49);
+        auto* devices = dialog.Get<TesselUI::CDeviceCtrl>(57);
+        ASSERT_TRUE(tabs && devices);
+        homeTab = tabs->GetItemInfo(0)->rect.CenterPoint();
+        tabs->SetSelectItem(0);
+        dialog.ShowWindow(W::SW_SHOWNA);
+        dialog.GetPaintManager().Invalidate();
+        W::UpdateWindow(dialog.GetSafeHwnd());  // places the device rows
+        for (const TesselUI::DeviceItem& item : devices->GetItems()) {
+            if (item.state != TesselUI::CDeviceCtrl::kStateConnected) continue;
+            CRect row = item.rect;
+            row.OffsetRect(devices->GetRect().left, devices->GetRect().top);
+            for (TesselUI::KEY_INFO* k : view->GetKeyItems()) {
+                CRect both;
+                if (both.IntersectRect(row, view->GetKeyClientRect(*k))) {
+                    deviceButton = both.CenterPoint();
+                    keyUnderButton = static_cast<int>(k->keyValue);
+                }
+            }
+        }
+        ASSERT_NE(homeTab.x, 0);
+        ASSERT_NE(deviceButton.x, 0) << "no key lies under the device button";
         dialog.StopWorker();
     }
 
@@ -138,8 +164,9 @@ protected:
 
 TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
     ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
-    CPoint key, volumeUp;
-    LayOutHere(key, volumeUp);
+    CPoint key, volumeUp, homeTab, deviceButton;
+    int keyUnderButton = 0;
+    LayOutHere(key, volumeUp, homeTab, deviceButton, keyUnderButton);
     if (HasFatalFailure()) return;
 
     UserFolders home;
@@ -208,6 +235,39 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
         locate();
         EXPECT_EQ(x, x0 - 100);
         EXPECT_EQ(y, y0 - 40);
+
+        // Quick clicks on the background, as a light tap on a touchpad makes
+        // them, each followed by a move of the pointer: the window stays.
+        Input(at(homeTab) + "click 1 sleep 0.4");
+        locate();
+        const int x1 = x, y1 = y;
+        for (int i = 0; i < 3; ++i)
+            Input("mousemove " + std::to_string(x1 + 640) + " " + std::to_string(y1 + 180 + 20 * i) +
+                  " sleep 0.15 mousedown 1 mouseup 1 sleep 0.3 mousemove " + std::to_string(x1 + 640) + " " +
+                  std::to_string(y1 + 260 + 20 * i) + " sleep 0.3");
+        // A press whose pointer shakes a few pixels before the release (a tap
+        // on a touchpad) is a click too, not a drag.
+        Input("mousemove " + std::to_string(x1 + 640) + " " + std::to_string(y1 + 200) +
+              " sleep 0.15 mousedown 1 sleep 0.2 mousemove " + std::to_string(x1 + 643) + " " +
+              std::to_string(y1 + 203) + " sleep 0.2 mouseup 1 sleep 0.3");
+        locate();
+        EXPECT_EQ(x, x1) << "a quick click moved the window";
+        EXPECT_EQ(y, y1) << "a quick click moved the window";
+    }
+
+    // The device button on the home page opens the key page under the pointer;
+    // the release of that click selects no key there, so a function picked next
+    // is given to no key.
+    {
+        locate();
+        Input(at(homeTab) + "click 1 sleep 0.4 " + at(deviceButton) + "click 1 sleep 0.5 " + at(volumeUp) +
+              "click 1 sleep 0.8");
+        char packet[32];
+        std::snprintf(packet, sizeof packet, " cc 33 04 01 %02x ", keyUnderButton);
+        const std::string sent = Slurp(log);
+        EXPECT_EQ(sent.find(packet), std::string::npos)
+            << "the key under the device button got a function; the log ends:\n"
+            << sent.substr(sent.size() > 600 ? sent.size() - 600 : 0);
     }
 
     // Minimised, it comes back to the screen when the user starts it again; the
