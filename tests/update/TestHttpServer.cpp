@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestCrypto.h"
 #include "base/WideString.h"
 
 namespace keyloft::test {
@@ -50,6 +51,14 @@ bool TestHttpServer::Start(const std::string& root, const std::string& certifica
         return false;
     }
     return true;
+}
+
+bool TestHttpServer::StartHttps(const std::string& root) {
+    const std::string certificate = keys_ / "certificate.pem";
+    const std::string key = keys_ / "key.pem";
+    if (!MakeSelfSignedCertificate(certificate, key)) return false;
+    certificate_ = certificate;
+    return Start(root, certificate, key);
 }
 
 void TestHttpServer::Stop() {

@@ -62,13 +62,21 @@ public:
 };
 
 // The server's folders: sw/ for the program, fw/ for the keyboard, rx/ for the
-// receiver, each reached as http://127.0.0.1:<port>/files/<folder>/.
+// receiver, each reached as https://127.0.0.1:<port>/files/<folder>/.
 class UpdateServiceTest : public testing::Test {
 protected:
+    // An update service that trusts the local server's certificate.
+    class Service : public UpdateService {
+    public:
+        Service(UpdateHost& host, ReleaseNumberSource& releases) : UpdateService(host, releases) {
+            Session().SetCertificateAuthorityFile(server_->CertificateFile());
+        }
+    };
+
     static void SetUpTestSuite() {
         root_ = new TempDir;
         server_ = new TestHttpServer;
-        started_ = server_->Start(root_->path());
+        started_ = server_->StartHttps(root_->path());
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -99,7 +107,7 @@ protected:
     TempDir data_;
     FakeHost host_;
     FakeReleases releases_;
-    UpdateService service_{host_, releases_};
+    Service service_{host_, releases_};
     UpdateSettings settings_;
     static TempDir* root_;
     static TestHttpServer* server_;
@@ -135,7 +143,7 @@ TEST_F(UpdateServiceTest, SoftwareCheckOffersNewerVersionsOnly) {
         fs::remove(*root_ / "sw/version");
         if (c.reply) Serve("sw/version", *c.reply);
         FakeHost host;
-        UpdateService service(host, releases_);
+        Service service(host, releases_);
         settings_.softwareVersion = c.current;
         service.SetSettings(settings_);
 
@@ -177,7 +185,7 @@ TEST_F(UpdateServiceTest, DeviceChecksCompareTheReleaseNumberAsDecimal) {
         FakeHost host;
         FakeReleases releases;
         (receiver ? releases.receiver : releases.firmware) = c.release;
-        UpdateService service(host, releases);
+        Service service(host, releases);
         service.SetSettings(settings_);
 
         service.RunCommand(receiver ? kCheckReceiverVersion : kCheckFirmwareVersion);
@@ -229,7 +237,7 @@ TEST_F(UpdateServiceTest, InstallDownloadsUnpacksAsksStartsAndEnds) {
         settings_.dataDirectory = Utf8ToWide(data.path());  // no trailing slash
         settings_.softwareVersion = L"1.0";
         FakeHost host;
-        UpdateService service(host, releases_);
+        Service service(host, releases_);
         service.SetSettings(settings_);
         const std::string folder = c.folder;
         Serve(folder + "/" + c.resource, "2.0\n");
@@ -287,7 +295,7 @@ TEST_F(UpdateServiceTest, InstallStopsShortOfEndingWhenItCannotGoOn) {
         FakeHost host;
         host.answer = c.answer;
         host.openSucceeds = c.openSucceeds;
-        UpdateService service(host, releases_);
+        Service service(host, releases_);
         service.SetSettings(settings_);
         Serve("fw/version", "2.0");
         fs::remove(*root_ / "fw/FirmwareUpdateTool-2.0.zip");
@@ -320,7 +328,7 @@ TEST_F(UpdateServiceTest, ToolInstallFetchesTheVersionAgainFirst) {
 
     // And gives up when the reply is no longer usable.
     FakeHost host;
-    UpdateService service(host, releases_);
+    Service service(host, releases_);
     service.SetSettings(settings_);
     Serve("fw/version", "<html>busy</html>");
     std::size_t before = server_->RequestedPaths().size();

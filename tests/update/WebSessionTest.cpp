@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,13 +55,16 @@ protected:
     static void SetUpTestSuite() {
         root_ = new TempDir;
         server_ = new TestHttpServer;
-        started_ = server_->Start(root_->path());
+        started_ = server_->StartHttps(root_->path());
     }
     static void TearDownTestSuite() {
         delete server_;
         delete root_;
     }
-    void SetUp() override { ASSERT_TRUE(started_) << "the python3 test server did not start"; }
+    void SetUp() override {
+        ASSERT_TRUE(started_) << "the python3 test server did not start";
+        session_.SetCertificateAuthorityFile(server_->CertificateFile());
+    }
 
     static std::wstring Url(const std::string& path) { return server_->Url(path); }
     static void Serve(const std::string& name, const std::string& content) {
@@ -104,7 +106,7 @@ TEST_F(WebSessionTest, GetTextReturnsTheWholeBody) {
 }
 
 TEST_F(WebSessionTest, GetTextFailsWithEmptyTextWhenThereIsNoResource) {
-    const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/version";
+    const std::wstring closed = L"https://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/version";
     struct Case {
         const char* what;
         std::wstring url;
@@ -116,7 +118,7 @@ TEST_F(WebSessionTest, GetTextFailsWithEmptyTextWhenThereIsNoResource) {
         {"closed port", closed},
         {"endless redirects", Url("/loop")},
         {"not a web address", L"file:///etc/hostname"},
-        {"no scheme", Url("/files/x").substr(7)},
+        {"no scheme", Url("/files/x").substr(8)},
         {"empty address", L""},
         {"longer than any text reply", Url("/files/text-too-long")},
     };
@@ -175,7 +177,7 @@ TEST_F(WebSessionTest, DownloadPostsTheProgressSequence) {
 }
 
 TEST_F(WebSessionTest, FailedDownloadLeavesNoFile) {
-    const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/a.zip";
+    const std::wstring closed = L"https://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/a.zip";
     struct Case {
         const char* what;
         std::wstring url;
@@ -264,20 +266,13 @@ TEST_F(WebSessionTest, StopFromAnotherThreadEndsAStalledText) {
 // https against a throw-away certificate: accepted when its authority is given,
 // refused otherwise (verification is on).
 TEST(WebSessionHttpsTest, VerifiesTheServerCertificate) {
-    if (std::system("command -v openssl > /dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";
     TempDir root;
-    std::string cert = root / "cert.pem";
-    std::string key = root / "key.pem";
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                          " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                          "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     WriteFile(root / "version", "3.1");
     TestHttpServer server;
-    ASSERT_TRUE(server.Start(root.path(), cert, key));
+    ASSERT_TRUE(server.StartHttps(root.path()));
 
     WebSession trusting;
-    trusting.SetCertificateAuthorityFile(cert);
+    trusting.SetCertificateAuthorityFile(server.CertificateFile());
     std::wstring text;
     EXPECT_EQ(trusting.WebGetText(server.Url("/files/version"), text), kWebOk);
     EXPECT_EQ(text, L"3.1");
