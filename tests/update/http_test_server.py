@@ -2,12 +2,11 @@
 
 Usage: http_test_server.py ROOT [CERT KEY]
 Binds 127.0.0.1 on a free port, prints the port on one line and serves:
-  /files/NAME            ROOT/NAME with Content-Length
+  /files/NAME            ROOT/NAME with Content-Length; when ROOT/NAME.location
+                         exists, a 302 to the address it holds instead
   /nolength/NAME         ROOT/NAME without Content-Length, ended by closing
   /status/CODE/TEXT      status CODE with body TEXT
   /redirect/REST         302 to /REST (the 302 carries a body of its own)
-  /redirect-http/PORT/REST
-                         302 to http://127.0.0.1:PORT/REST (plain http)
   /drop/NAME             ROOT/NAME announced in full, but the connection is
                          closed after the first half of it
   /loop                  302 to /loop, forever
@@ -69,7 +68,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         name = "/".join(parts[1:])
         if kind in ("files", "nolength", "stall", "drop"):
             body = self.read_file(name)
-            if body is None:
+            location = self.read_file(name + ".location")
+            if kind == "files" and location is not None:
+                self.send_body(302, b"", extra=[("Location", location.decode())])
+            elif body is None:
                 self.send_body(404, b"Not Found")
             elif kind == "files":
                 self.send_body(200, body)
@@ -83,9 +85,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(int(parts[1]), "/".join(parts[2:]).encode())
         elif kind == "redirect":
             self.send_body(302, b"moved elsewhere", extra=[("Location", "/" + name)])
-        elif kind == "redirect-http" and len(parts) > 1:
-            target = "http://127.0.0.1:%s/%s" % (parts[1], "/".join(parts[2:]))
-            self.send_body(302, b"", extra=[("Location", target)])
         elif kind == "loop":
             self.send_body(302, b"", extra=[("Location", "/loop")])
         else:
