@@ -237,6 +237,9 @@ void UpdateService::Install(UpdateTarget target) {
     if (!Download(target, url, archive, asked)) return;
     if (!settings.signingKey.empty() && !Verified(target, url, archive, settings.signingKey, asked))
         return;
+    // A program of the same name left by an earlier download (perhaps one that
+    // was never verified) must not pass for this archive's.
+    fs::remove(FsPath(program), ec);
     if (UnpackArchive(archive, work)) fs::remove(FsPath(archive), ec);
 
     // Asking to start a program that the archive did not hold, and then ending,

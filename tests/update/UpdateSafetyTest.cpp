@@ -185,5 +185,31 @@ TEST_F(UpdateSafety, ASigningKeyAdmitsOnlyArchivesSignedWithIt) {
     }
 }
 
+// A program of the same name left in the work folder by an earlier download is
+// not taken for the new archive's, which lacks it, though that archive is
+// properly signed.
+TEST_F(UpdateSafety, AProgramLeftFromAnEarlierDownloadIsNotStarted) {
+    TestSigningKey key;
+    Serve("fw/version", "2.0");
+    ServeArchive(kServedArchive, {{"readme.txt", "no tool"}});
+    Serve(kServedArchive + ".sig", key.Sign(ReadFile(*root_ / kServedArchive)));
+    TempDir data;
+    fs::create_directories(data.path() + "/temp");
+    test::WriteFile(data.path() + "/temp/" + kProgram, "#!/bin/sh\necho left over\n");
+    UpdateSettings settings = settings_;
+    settings.dataDirectory = Utf8ToWide(data.path());
+    settings.signingKey = Utf8ToWide(key.PublicKeyBase64());
+    FakeHost host;
+    Service service(host, releases_);
+    service.SetSettings(settings);
+    service.AskedByUser(kInstallFirmwareTool);
+
+    service.InstallFirmwareTool();
+
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(host.boxes, (Boxes{{906, 157, 0}}));
+    EXPECT_EQ(ReadFile(data.path() + "/temp/readme.txt"), "no tool");
+}
+
 }  // namespace
 }  // namespace keyloft

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     struct Box {
         int text, caption, style;
         bool operator==(const Box&) const = default;
+        friend void PrintTo(const Box& b, std::ostream* os) {
+            *os << "{text " << b.text << ", caption " << b.caption << ", style " << b.style << "}";
+        }
     };
     void SetUpgradeStatus(UpgradeButton button, int status) override {
         statuses.emplace_back(button, status);
