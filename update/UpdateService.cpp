@@ -57,6 +57,8 @@ fs::path FsPath(const std::wstring& path) { return fs::path(WideToUtf8(path)); }
 
 std::size_t Index(UpdateTarget target) { return static_cast<std::size_t>(target); }
 
+constexpr std::size_t kMaxSignatureReply = 4096;
+
 // What the user is told when a version text could not be had (0: nothing, the
 // transfer was stopped because the program is ending).
 int VersionFailureText(WebFailure failure) {
@@ -275,12 +277,14 @@ bool UpdateService::Verified(UpdateTarget target, const std::wstring& url,
     int textId = kTextNotVerified;
     bool ok = false;
     if (key) {
-        if (session_.WebGetBytes(url + L".sig", signature, kSignatureBytes) == kWebOk) {
+        // Fetched with room to spare: a redirect's own page must not count as
+        // an oversized signature. The length is checked in the verification.
+        if (session_.WebGetBytes(url + L".sig", signature, kMaxSignatureReply) == kWebOk) {
             ok = VerifyFileSignature(WideToUtf8(archive), signature, *key);
         } else {
             const WebFailure failure = session_.LastFailure();
-            // No signature on the server (or something longer than one) is a
-            // refusal; a transfer that broke off is a failed download.
+            // No signature on the server (or something far longer than one) is
+            // a refusal; a transfer that broke off is a failed download.
             if (failure != WebFailure::kHttpError && failure != WebFailure::kTooLarge)
                 textId = asked ? DownloadFailureText(failure) : 0;
         }

@@ -147,10 +147,12 @@ TEST_F(UpdateSafety, ASigningKeyAdmitsOnlyArchivesSignedWithIt) {
         std::string configuredKey;
         std::optional<std::string> signature;  // nullopt: none on the server
         bool installed;
+        bool redirected = false;               // the signature's address redirects to it
     };
     const Case cases[] = {
         {"good signature", keyText, good, true},
         {"good signature, key with spaces around", " " + keyText + "\n", good, true},
+        {"good signature behind a redirect", keyText, good, true, true},
         {"no key configured, no signature", "", std::nullopt, true},
         {"signature of other bytes", keyText, key.Sign(archive + "x"), false},
         {"signature by another key", keyText, other.Sign(archive), false},
@@ -159,6 +161,7 @@ TEST_F(UpdateSafety, ASigningKeyAdmitsOnlyArchivesSignedWithIt) {
         {"signature cut short", keyText, good.substr(0, 63), false},
         {"signature with a byte more", keyText, good + '\0', false},
         {"empty signature", keyText, "", false},
+        {"a page instead of a signature", keyText, std::string(5000, 's'), false},
         {"configured key is not base64", "not a key", good, false},
         {"configured key has 31 bytes", shortKey, good, false},
     };
@@ -166,7 +169,9 @@ TEST_F(UpdateSafety, ASigningKeyAdmitsOnlyArchivesSignedWithIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(*root_ / signaturePath);
-        if (c.signature) Serve(signaturePath, *c.signature);
+        fs::remove(*root_ / (signaturePath + ".location"));
+        if (c.signature) Serve(c.redirected ? "fw/moved.sig" : signaturePath, *c.signature);
+        if (c.redirected) Serve(signaturePath + ".location", "/redirect/files/fw/moved.sig");
         UpdateSettings settings = settings_;
         settings.signingKey = Utf8ToWide(c.configuredKey);
         const std::size_t requestsBefore = server_->RequestedPaths().size();
