@@ -211,8 +211,8 @@ private:
         bool ok = onChunk_(pending_.data(), pending_.size());
         pending_.clear();
         if (!ok) {
-            // The receiver said no: it ran out of room or could not write.
-            Fail(received_ > maxBytes_ ? WebFailure::kTooLarge : WebFailure::kBroken);
+            // The receiver said no: it could not write the chunk.
+            Fail(WebFailure::kBroken);
             return false;
         }
         return CheckRunning();
