@@ -1,8 +1,9 @@
 // The online update as the main window carries it: the update service runs its
 // checks and downloads on the worker; what they ask of the window (the upgrade
-// buttons' marks, the confirmation, starting the unpacked program, ending the
-// program) is carried over to the window's thread here. The two upgrade buttons
-// of the settings page start the installs.
+// buttons' marks, the confirmation and the failure messages, starting the
+// unpacked program, ending the program) is carried over to the window's thread
+// here. The two upgrade buttons of the settings page start the installs; what
+// they start is asked for by the user, so its failures are told.
 #include "app/KeyboardDlg.h"
 #include "app/KeyboardDlgUpdate.h"
 
@@ -76,6 +77,8 @@ void KeyboardDlg::ApplyUpdateSettings() {
     s.softwareAddress = description_.Software().upgrade;
     s.firmwareAddress = description_.Firmware().url;
     s.receiverAddress = description_.Firmware().dongleUrl;
+    if (description_.Software().upgradeMaxBytes != 0) s.maxDownloadBytes = description_.Software().upgradeMaxBytes;
+    s.signingKey = description_.Software().upgradeSigningKey;
     update_->SetSettings(s);
 }
 
@@ -85,14 +88,22 @@ void KeyboardDlg::OnUpgradeButton(int id) {
     const bool offered = button->GetUpgradeStatus() != 0;
     if (id == kSoftwareButton) {
         if (offered) {
+            if (update_) update_->AskedByUser(kTaskDownloadSoftware);
             queue_.Append(kTaskDownloadSoftware);
+        } else if (update_ && !update_->ServerAnswered(UpdateTarget::kSoftware)) {
+            // "Nothing newer" is only true when the server said so: without an
+            // answer the check runs again, and it tells what it finds.
+            update_->AskedByUser(kTaskCheckSoftware);
+            queue_.Append(kTaskCheckSoftware);
         } else if (dialogs_.messageBox) {
             dialogs_.messageBox(156, 175, kBoxOneButton);
         }
         return;
     }
     const int answer = dialogs_.messageBox ? dialogs_.messageBox(157, offered ? 176 : 177, kBoxTwoButtons) : kBoxDeclined;
-    if (answer != kBoxDeclined) queue_.Append(kTaskDownloadFirmwareTool);
+    if (answer == kBoxDeclined) return;
+    if (update_) update_->AskedByUser(kTaskDownloadFirmwareTool);
+    queue_.Append(kTaskDownloadFirmwareTool);
 }
 
 }  // namespace keyloft

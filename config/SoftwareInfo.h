@@ -1,6 +1,7 @@
 // The `software` element of config.xml: the program's name, version and addresses.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace keyloft {
@@ -14,6 +15,16 @@ struct SoftwareInfo {
     std::wstring store;       // kept; nothing opens it
     std::wstring upgrade;     // address of the update information
     std::wstring notice;      // `info` of `copyright`: the home page's notice label
+    // Further attributes of `upgrade`, both optional:
+    //   max_bytes    the longest update download accepted, in bytes (decimal
+    //                digits only); 0 here when missing or not such a number,
+    //                and the update then keeps its own limit (256 MiB);
+    //   signing_key  the Ed25519 public key that update archives must be
+    //                signed with: its 32 raw bytes in base64. When given, an
+    //                archive is installed only with a valid signature served
+    //                beside it (its address + ".sig", the 64 raw bytes).
+    std::uint64_t upgradeMaxBytes = 0;
+    std::wstring upgradeSigningKey;
 };
 
 // Start-up: the `name` of config/software in the given config.xml, searched afresh;

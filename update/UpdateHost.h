@@ -16,7 +16,9 @@ namespace keyloft {
 
 enum class UpgradeButton { kSoftware, kFirmware };
 
-// Style value of the two-button message box, and the answer that declines.
+// Style values of the one- and two-button message boxes, and the answer that
+// declines.
+inline constexpr int kMessageBoxOneButton = 0;
 inline constexpr int kMessageBoxTwoButtons = 4;
 inline constexpr int kMessageBoxDeclined = 2;
 

@@ -1,11 +1,14 @@
 #include "update/UpdateService.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "base/WideString.h"
 #include "platform/system/Shell.h"
 #include "update/ArchiveUnpacker.h"
+#include "update/UpdateSignature.h"
 #include "update/VersionText.h"
 
 namespace keyloft {
@@ -13,23 +16,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Language texts of the confirmations, the resource on the server and the name
-// stem of archive and program ("<stem><version>.zip" holds "<stem><version>.exe").
+// Language texts of the confirmations, the resource on the server, the name
+// stem of archive and program ("<stem><version>.zip" holds "<stem><version>.exe"),
+// the commands, and the caption of the failures told to the user.
 struct TargetInfo {
     const wchar_t* resource;
     const wchar_t* stem;
     int textId;
     int captionId;
+    int checkCommand;
     int installCommand;
+    int failureCaptionId;
 };
 
 const TargetInfo& Info(UpdateTarget target) {
     static const TargetInfo kSoftware{L"version", L"Keyboard-Software-", 193, 194,
-                                      kInstallSoftwareUpdate};
+                                      kCheckSoftwareVersion, kInstallSoftwareUpdate, 156};
     static const TargetInfo kFirmware{L"version", L"FirmwareUpdateTool-", 191, 192,
-                                      kInstallFirmwareTool};
+                                      kCheckFirmwareVersion, kInstallFirmwareTool, 157};
     static const TargetInfo kReceiver{L"dongle_version", L"DongleFirmwareUpdateTool-", 195, 196,
-                                      kInstallReceiverTool};
+                                      kCheckReceiverVersion, kInstallReceiverTool, 196};
     switch (target) {
         case UpdateTarget::kSoftware: return kSoftware;
         case UpdateTarget::kFirmware: return kFirmware;
@@ -48,6 +54,31 @@ const std::wstring& AddressOf(const UpdateSettings& settings, UpdateTarget targe
 }
 
 fs::path FsPath(const std::wstring& path) { return fs::path(WideToUtf8(path)); }
+
+std::size_t Index(UpdateTarget target) { return static_cast<std::size_t>(target); }
+
+constexpr std::size_t kMaxSignatureReply = 4096;
+
+// What the user is told when a version text could not be had (0: nothing, the
+// transfer was stopped because the program is ending).
+int VersionFailureText(WebFailure failure) {
+    switch (failure) {
+        case WebFailure::kStopped: return 0;
+        case WebFailure::kNotHttps: return kTextNotHttps;
+        case WebFailure::kNoSession:
+        case WebFailure::kUnreachable: return kTextServerUnreachable;
+        default: return kTextNoVersion;
+    }
+}
+
+int DownloadFailureText(WebFailure failure) {
+    switch (failure) {
+        case WebFailure::kStopped: return 0;
+        case WebFailure::kNotHttps: return kTextNotHttps;
+        case WebFailure::kTooLarge: return kTextTooLarge;
+        default: return kTextDownloadFailed;
+    }
+}
 
 }  // namespace
 
@@ -78,6 +109,27 @@ std::wstring& UpdateService::Latest(UpdateTarget target) {
     return latestReceiver_;
 }
 
+void UpdateService::AskedByUser(int command) {
+    if (command < kCheckSoftwareVersion || command > kInstallReceiverTool) return;
+    std::lock_guard lock(mutex_);
+    asked_[command - kCheckSoftwareVersion] = true;
+}
+
+bool UpdateService::TakeAsked(int command) {
+    std::lock_guard lock(mutex_);
+    bool& asked = asked_[command - kCheckSoftwareVersion];
+    return std::exchange(asked, false);
+}
+
+bool UpdateService::ServerAnswered(UpdateTarget target) const {
+    std::lock_guard lock(mutex_);
+    return answered_[Index(target)];
+}
+
+void UpdateService::Tell(UpdateTarget target, int textId) {
+    if (textId != 0) host_.ShowMessageBox(textId, Info(target).failureCaptionId, kMessageBoxOneButton);
+}
+
 std::wstring UpdateService::WorkDirectory() const {
     std::wstring data = Settings().dataDirectory;
     if (data.empty()) return {};
@@ -97,33 +149,48 @@ bool UpdateService::RunCommand(int command) {
     }
 }
 
-std::wstring UpdateService::FetchVersion(UpdateTarget target) {
+std::wstring UpdateService::FetchVersion(UpdateTarget target, bool asked) {
     std::wstring address;
     {
         std::lock_guard lock(mutex_);
         // The device versions belong to the model that is connected now; an
         // old reply must not linger when the new one fails.
         if (target != UpdateTarget::kSoftware) Latest(target).clear();
+        answered_[Index(target)] = false;
         address = AddressOf(settings_, target);
     }
-    if (address.empty()) return {};
+    if (address.empty()) {
+        if (asked) Tell(target, kTextServerUnreachable);
+        return {};
+    }
     std::wstring reply;
     // A stopped transfer may hold half a reply: only a complete one counts.
-    if (session_.WebGetText(address + Info(target).resource, reply) != kWebOk) return {};
-    std::wstring version = UsableVersionText(reply);
-    if (!version.empty()) {
-        std::lock_guard lock(mutex_);
-        Latest(target) = version;
+    if (session_.WebGetText(address + Info(target).resource, reply) != kWebOk) {
+        if (asked) Tell(target, VersionFailureText(session_.LastFailure()));
+        return {};
     }
+    std::wstring version = UsableVersionText(reply);
+    if (version.empty()) {
+        if (asked) Tell(target, kTextNoVersion);
+        return {};
+    }
+    std::lock_guard lock(mutex_);
+    Latest(target) = version;
+    answered_[Index(target)] = true;
     return version;
 }
 
 void UpdateService::CheckSoftwareVersion() {
-    std::wstring latest = FetchVersion(UpdateTarget::kSoftware);
+    const bool asked = TakeAsked(kCheckSoftwareVersion);
+    std::wstring latest = FetchVersion(UpdateTarget::kSoftware, asked);
     if (latest.empty()) return;
     if (CompareVersions(Settings().softwareVersion, latest) >= 1) {
         host_.SetUpgradeStatus(UpgradeButton::kSoftware, 1);
+        if (asked) AskedByUser(kInstallSoftwareUpdate);
         host_.QueueCommand(kInstallSoftwareUpdate);
+    } else if (asked) {
+        host_.ShowMessageBox(kTextLatestVersion, Info(UpdateTarget::kSoftware).failureCaptionId,
+                             kMessageBoxOneButton);
     }
 }
 
@@ -131,13 +198,15 @@ void UpdateService::CheckFirmwareVersion() { CheckDeviceVersion(UpdateTarget::kF
 void UpdateService::CheckReceiverVersion() { CheckDeviceVersion(UpdateTarget::kReceiver); }
 
 void UpdateService::CheckDeviceVersion(UpdateTarget target) {
-    std::wstring latest = FetchVersion(target);
+    const bool asked = TakeAsked(Info(target).checkCommand);
+    std::wstring latest = FetchVersion(target, asked);
     if (latest.empty()) return;
     int release = target == UpdateTarget::kFirmware ? releases_.FirmwareRevision()
                                                      : releases_.ReceiverRevision();
     if (release < 0) return;
     if (ReleaseAsDecimal(release) < LeadingDecimal(latest)) {
         host_.SetUpgradeStatus(UpgradeButton::kFirmware, 1);
+        if (asked) AskedByUser(Info(target).installCommand);
         host_.QueueCommand(Info(target).installCommand);
     }
 }
@@ -147,36 +216,84 @@ void UpdateService::InstallFirmwareTool() { Install(UpdateTarget::kFirmware); }
 void UpdateService::InstallReceiverTool() { Install(UpdateTarget::kReceiver); }
 
 void UpdateService::Install(UpdateTarget target) {
+    const TargetInfo& info = Info(target);
+    const bool asked = TakeAsked(info.installCommand);
     // The tools are fetched for the version the server names now; the program
     // update uses what its check found.
-    if (target != UpdateTarget::kSoftware && FetchVersion(target).empty()) return;
+    if (target != UpdateTarget::kSoftware && FetchVersion(target, asked).empty()) return;
     const std::wstring version = LatestVersion(target);
     const std::wstring work = WorkDirectory();
     if (version.empty() || work.empty()) return;
 
-    const TargetInfo& info = Info(target);
+    const UpdateSettings settings = Settings();
     const std::wstring archiveName = info.stem + version + L".zip";
     const std::wstring programName = info.stem + version + L".exe";
-    const std::wstring url = AddressOf(Settings(), target) + L"//" + archiveName;
+    const std::wstring url = AddressOf(settings, target) + L"//" + archiveName;
     const std::wstring archive = work + archiveName;
     const std::wstring program = work + programName;
 
     std::error_code ec;
     fs::create_directories(FsPath(work), ec);
     fs::remove(FsPath(archive), ec);
-    session_.WebDownloadFile(url, archive, &host_);
-    if (!fs::exists(FsPath(archive), ec)) return;
+    session_.SetMaxDownloadBytes(settings.maxDownloadBytes);
+    if (!Download(target, url, archive, asked)) return;
+    if (!settings.signingKey.empty() && !Verified(target, url, archive, settings.signingKey, asked))
+        return;
+    // A program of the same name left by an earlier download (perhaps one that
+    // was never verified) must not pass for this archive's.
+    fs::remove(FsPath(program), ec);
     if (UnpackArchive(archive, work)) fs::remove(FsPath(archive), ec);
 
     // Asking to start a program that the archive did not hold, and then ending,
     // would leave the user with neither.
-    if (!fs::is_regular_file(fs::symlink_status(FsPath(program), ec))) return;
+    if (!fs::is_regular_file(fs::symlink_status(FsPath(program), ec))) {
+        if (asked) Tell(target, kTextNoProgram);
+        return;
+    }
     platform::MarkExecutable(program);
     if (host_.ShowMessageBox(info.textId, info.captionId, kMessageBoxTwoButtons) ==
         kMessageBoxDeclined)
         return;
     if (!host_.OpenProgram(program)) return;
     host_.EndProcess(0);
+}
+
+bool UpdateService::Download(UpdateTarget target, const std::wstring& url,
+                             const std::wstring& archive, bool asked) {
+    std::error_code ec;
+    if (session_.WebDownloadFile(url, archive, &host_) == kWebOk && fs::exists(FsPath(archive), ec))
+        return true;
+    if (asked) Tell(target, DownloadFailureText(session_.LastFailure()));
+    return false;
+}
+
+bool UpdateService::Verified(UpdateTarget target, const std::wstring& url,
+                             const std::wstring& archive, const std::wstring& signingKey,
+                             bool asked) {
+    // A key that cannot be read verifies nothing; the archive is refused
+    // rather than taken unchecked.
+    const std::optional<SigningKey> key = ParseSigningKey(signingKey);
+    std::string signature;
+    int textId = kTextNotVerified;
+    bool ok = false;
+    if (key) {
+        // Fetched with room to spare: a redirect's own page must not count as
+        // an oversized signature. The length is checked in the verification.
+        if (session_.WebGetBytes(url + L".sig", signature, kMaxSignatureReply) == kWebOk) {
+            ok = VerifyFileSignature(WideToUtf8(archive), signature, *key);
+        } else {
+            const WebFailure failure = session_.LastFailure();
+            // No signature on the server (or something far longer than one) is
+            // a refusal; a transfer that broke off is a failed download.
+            if (failure != WebFailure::kHttpError && failure != WebFailure::kTooLarge)
+                textId = asked ? DownloadFailureText(failure) : 0;
+        }
+    }
+    if (ok) return true;
+    std::error_code ec;
+    fs::remove(FsPath(archive), ec);
+    Tell(target, textId);
+    return false;
 }
 
 }  // namespace keyloft

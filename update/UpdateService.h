@@ -6,14 +6,23 @@
 // settings given by the controller (from config.xml and the model's layout).
 // Version resources are the address followed directly by "version" or
 // "dongle_version"; archives are fetched from address + "//" + archive name and
-// kept under <data directory>/temp/.
+// kept under <data directory>/temp/. Only https is fetched (WebSession).
+//
+// When the settings name a signing key, an archive is unpacked only after its
+// signature (archive address + ".sig", see UpdateSignature.h) verified against
+// that key; otherwise the archive is deleted and the user is told, even when
+// nobody asked for the update. A key that cannot be read refuses every archive
+// rather than letting them through unchecked.
 //
 // Owned by the main controller. The commands run on its worker thread, one after
-// another; SetSettings, the Latest* readers and StopTransfer may be called from
-// any thread. Failures are silent: a check that cannot reach the server or gets
-// an unusable reply changes nothing, and a failed download leaves no archive.
+// another; SetSettings, AskedByUser, the Latest* readers and StopTransfer may be
+// called from any thread. A check or install that runs by itself fails silently:
+// nothing is offered, and a failed download leaves no archive. One that the user
+// asked for (AskedByUser) tells its failure in a one-button message box, so a
+// server that could not be reached is never reported as "nothing newer".
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -41,7 +50,25 @@ struct UpdateSettings {
     std::wstring softwareAddress;  // config.xml software/upgrade url
     std::wstring firmwareAddress;  // layout firmware url
     std::wstring receiverAddress;  // layout firmware dongle_url
+    // The longest archive accepted (config.xml software/upgrade max_bytes).
+    std::uint64_t maxDownloadBytes = kWebMaxDownloadBytes;
+    // The Ed25519 public key archives must be signed with, in base64
+    // (config.xml software/upgrade signing_key); empty: no signature needed.
+    std::wstring signingKey;
 };
+
+// Language texts ("KB.DIALOG") of the failures told to the user.
+enum UpdateFailureText : int {
+    kTextServerUnreachable = 900,  // no answer from the update server
+    kTextNoVersion = 901,          // the server answered, but with no usable version
+    kTextDownloadFailed = 902,     // the archive could not be downloaded
+    kTextNotVerified = 903,        // the archive's signature is missing or wrong
+    kTextNotHttps = 904,           // the address or a redirect was not https
+    kTextTooLarge = 905,           // the archive was longer than allowed
+    kTextNoProgram = 906,          // the archive did not hold the expected program
+};
+// The message of the software button when the server answered with nothing newer.
+inline constexpr int kTextLatestVersion = 175;
 
 class UpdateService {
 public:
@@ -52,6 +79,16 @@ public:
 
     // Runs one of the UpdateCommand values; false for any other number.
     bool RunCommand(int command);
+
+    // The next run of `command` (an UpdateCommand value) was asked for by the
+    // user: its failures are told, and a software check that finds nothing
+    // newer says so (text 175). A check asked for passes this on to the
+    // install it queues.
+    void AskedByUser(int command);
+
+    // Whether the last version check of `target` got a usable version from
+    // the server (false before the first check).
+    bool ServerAnswered(UpdateTarget target) const;
 
     void CheckSoftwareVersion();
     void CheckFirmwareVersion();
@@ -71,10 +108,16 @@ public:
     WebSession& Session() { return session_; }
 
 private:
-    std::wstring FetchVersion(UpdateTarget target);
+    std::wstring FetchVersion(UpdateTarget target, bool asked);
     void CheckDeviceVersion(UpdateTarget target);
     void Install(UpdateTarget target);
+    bool Download(UpdateTarget target, const std::wstring& url, const std::wstring& archive,
+                  bool asked);
+    bool Verified(UpdateTarget target, const std::wstring& url, const std::wstring& archive,
+                  const std::wstring& signingKey, bool asked);
     std::wstring& Latest(UpdateTarget target);
+    bool TakeAsked(int command);
+    void Tell(UpdateTarget target, int textId);
 
     UpdateHost& host_;
     ReleaseNumberSource& releases_;
@@ -84,6 +127,8 @@ private:
     std::wstring latestSoftware_;
     std::wstring latestFirmware_;
     std::wstring latestReceiver_;
+    bool answered_[3] = {};                               // by UpdateTarget
+    bool asked_[kInstallReceiverTool - kCheckSoftwareVersion + 1] = {};  // by command
 };
 
 }  // namespace keyloft

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 
@@ -24,15 +25,46 @@ constexpr long kConnectTimeoutSeconds = 30;
 // that runs the transfer has other work waiting.
 constexpr long kStallSeconds = 60;
 
-bool HasWebScheme(const std::string& url) {
-    auto startsWith = [&url](const char* prefix) {
-        std::size_t i = 0;
-        for (; prefix[i]; ++i)
-            if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
-                return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
+bool IsHttps(const std::string& url) {
+    static constexpr char kPrefix[] = "https://";
+    for (std::size_t i = 0; kPrefix[i]; ++i)
+        if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != kPrefix[i])
+            return false;
+    return true;
+}
+
+// The authorities to trust: the one given, else the bundle that SSL_CERT_FILE
+// names (libcurl sets its built-in bundle, which OpenSSL's own look-up of that
+// variable would never override), else libcurl's default.
+std::string AuthorityFile(const std::string& given) {
+    if (!given.empty()) return given;
+    const char* fromEnvironment = std::getenv("SSL_CERT_FILE");
+    return fromEnvironment ? fromEnvironment : "";
+}
+
+WebFailure FailureOf(CURLcode rc) {
+    switch (rc) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return WebFailure::kUnreachable;
+        // A redirect to a scheme outside CURLOPT_REDIR_PROTOCOLS_STR.
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return WebFailure::kNotHttps;
+        case CURLE_FILESIZE_EXCEEDED:
+            return WebFailure::kTooLarge;
+        case CURLE_TOO_MANY_REDIRECTS:
+        case CURLE_HTTP_RETURNED_ERROR:
+            return WebFailure::kHttpError;
+        default:
+            return WebFailure::kBroken;
+    }
 }
 
 void GlobalInit() {
@@ -46,17 +78,22 @@ void GlobalInit() {
 // Either can refuse, which aborts the transfer.
 class Transfer {
 public:
-    Transfer(std::atomic<bool>& running, const std::string& caFile)
-        : running_(running), curl_(curl_easy_init()) {
+    Transfer(std::atomic<bool>& running, const std::string& caFile, std::uint64_t maxBytes)
+        : running_(running), curl_(curl_easy_init()), maxBytes_(maxBytes) {
         if (!curl_) return;
+        // A libcurl that cannot be held to https gets no transfer at all.
+        if (curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "https") != CURLE_OK ||
+            curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https") != CURLE_OK) {
+            curl_easy_cleanup(curl_);
+            curl_ = nullptr;
+            return;
+        }
         headers_ = curl_slist_append(headers_, "Accept: */*");
         // We keep no cache; these make sure no proxy answers from its own.
         headers_ = curl_slist_append(headers_, "Pragma: no-cache");
         headers_ = curl_slist_append(headers_, "Cache-Control: no-cache");
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
         curl_easy_setopt(curl_, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
@@ -64,7 +101,13 @@ public:
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
         curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, static_cast<long>(kWebChunkBytes));
-        if (!caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+        const std::string authorities = AuthorityFile(caFile);
+        if (!authorities.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, authorities.c_str());
+        // Refuses an announced length over the limit before the body starts;
+        // OnWrite cuts off a body that does not say how long it is.
+        curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes_));
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
@@ -89,21 +132,26 @@ public:
         return length < 0 ? 0 : static_cast<std::int64_t>(length);
     }
 
+    // Why Run did not give kWebOk.
+    WebFailure Failure() const { return failure_; }
+
     // Runs the GET; returns kWebOk, kWebFailed or kWebStopped.
     int Run(const std::string& url, std::function<bool()> onStart,
             std::function<bool(const char*, std::size_t)> onChunk) {
         onStart_ = std::move(onStart);
         onChunk_ = std::move(onChunk);
         // Without a scheme curl would guess one and look the text up as a host
-        // name; an address from the data files must say what it is.
-        if (!HasWebScheme(url)) return kWebFailed;
+        // name; an address from the data files must say what it is, and only
+        // https is taken.
+        if (!IsHttps(url)) return Fail(WebFailure::kNotHttps);
         curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
         CURLcode rc = curl_easy_perform(curl_);
-        if (stopped_) return kWebStopped;
-        if (rc != CURLE_OK || refused_) return kWebFailed;
+        if (stopped_) return Fail(WebFailure::kStopped);
+        if (failure_ != WebFailure::kNone) return kWebFailed;
+        if (rc != CURLE_OK) return Fail(FailureOf(rc));
         // An empty body never reaches the write callback.
-        if (!Begin()) return stopped_ ? kWebStopped : kWebFailed;
-        if (!pending_.empty() && !Deliver()) return stopped_ ? kWebStopped : kWebFailed;
+        if (!Begin() || (!pending_.empty() && !Deliver()))
+            return stopped_ ? Fail(WebFailure::kStopped) : kWebFailed;
         return kWebOk;
     }
 
@@ -112,6 +160,11 @@ private:
         auto& t = *static_cast<Transfer*>(self);
         size_t length = size * count;
         if (!t.Begin()) return CURL_WRITEFUNC_ERROR;
+        t.received_ += length;
+        if (t.received_ > t.maxBytes_) {
+            t.Fail(WebFailure::kTooLarge);
+            return CURL_WRITEFUNC_ERROR;
+        }
         size_t used = 0;
         while (used < length) {
             size_t take = std::min(length - used, kWebChunkBytes - t.pending_.size());
@@ -143,8 +196,12 @@ private:
         // read as a version text or saved as an archive.
         long status = 0;
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-        if (status < 200 || status > 299 || (onStart_ && !onStart_())) {
-            refused_ = true;
+        if (status < 200 || status > 299) {
+            Fail(WebFailure::kHttpError);
+            return false;
+        }
+        if (onStart_ && !onStart_()) {
+            Fail(WebFailure::kBroken);
             return false;
         }
         return true;
@@ -154,10 +211,16 @@ private:
         bool ok = onChunk_(pending_.data(), pending_.size());
         pending_.clear();
         if (!ok) {
-            refused_ = true;
+            // The receiver said no: it could not write the chunk.
+            Fail(WebFailure::kBroken);
             return false;
         }
         return CheckRunning();
+    }
+
+    int Fail(WebFailure failure) {
+        if (failure_ == WebFailure::kNone) failure_ = failure;
+        return failure == WebFailure::kStopped ? kWebStopped : kWebFailed;
     }
 
     std::atomic<bool>& running_;
@@ -166,9 +229,11 @@ private:
     std::function<bool()> onStart_;
     std::function<bool(const char*, std::size_t)> onChunk_;
     std::string pending_;
+    std::uint64_t maxBytes_;
+    std::uint64_t received_ = 0;
     bool started_ = false;
     bool stopped_ = false;
-    bool refused_ = false;
+    WebFailure failure_ = WebFailure::kNone;
 };
 
 // Posts each progress value once, and only when it changed.
@@ -202,20 +267,33 @@ bool WriteAll(int fd, const char* data, std::size_t length) {
 
 }  // namespace
 
-int WebSession::WebGetText(const std::wstring& url, std::wstring& text) {
-    text.clear();
+int WebSession::Fetch(const std::wstring& url, std::string& body, std::size_t maxBytes) {
+    body.clear();
     GlobalInit();
     running_.store(true);
-    Transfer transfer(running_, caFile_);
-    if (!transfer.Valid()) return kWebNoSession;
-    std::string body;
+    Transfer transfer(running_, caFile_, maxBytes);
+    if (!transfer.Valid()) {
+        failure_ = WebFailure::kNoSession;
+        return kWebNoSession;
+    }
     int result = transfer.Run(WideToUtf8(url), nullptr, [&body](const char* data, std::size_t length) {
-        if (body.size() + length > kWebMaxTextBytes) return false;
         body.append(data, length);
         return true;
     });
-    if (result == kWebFailed) return kWebFailed;
-    text = Utf8ToWide(body);
+    failure_ = result == kWebOk ? WebFailure::kNone : transfer.Failure();
+    return result;
+}
+
+int WebSession::WebGetText(const std::wstring& url, std::wstring& text) {
+    std::string body;
+    int result = Fetch(url, body, kWebMaxTextBytes);
+    text = result == kWebFailed ? std::wstring() : Utf8ToWide(body);
+    return result;
+}
+
+int WebSession::WebGetBytes(const std::wstring& url, std::string& bytes, std::size_t maxBytes) {
+    int result = Fetch(url, bytes, maxBytes);
+    if (result != kWebOk) bytes.clear();
     return result;
 }
 
@@ -228,8 +306,11 @@ int WebSession::WebDownloadFile(const std::wstring& url, const std::wstring& pat
     const std::string file = WideToUtf8(path);
     unlink(file.c_str());
 
-    Transfer transfer(running_, caFile_);
-    if (!transfer.Valid()) return kWebNoSession;
+    Transfer transfer(running_, caFile_, maxDownload_);
+    if (!transfer.Valid()) {
+        failure_ = WebFailure::kNoSession;
+        return kWebNoSession;
+    }
     progress.Post(2);
 
     int fd = -1;
@@ -252,7 +333,11 @@ int WebSession::WebDownloadFile(const std::wstring& url, const std::wstring& pat
         return true;
     };
     int result = transfer.Run(WideToUtf8(url), onStart, onChunk);
-    if (fd >= 0 && close(fd) != 0 && result == kWebOk) result = kWebFailed;
+    failure_ = result == kWebOk ? WebFailure::kNone : transfer.Failure();
+    if (fd >= 0 && close(fd) != 0 && result == kWebOk) {
+        result = kWebFailed;
+        failure_ = WebFailure::kBroken;
+    }
     if (result != kWebOk) {
         if (fd >= 0) unlink(file.c_str());
         return result;

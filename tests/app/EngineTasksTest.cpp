@@ -264,13 +264,14 @@ TEST(EngineTasks, VersionChecksReachTheServerAndCompareWithTheKeyboardsRelease) 
     std::filesystem::create_directories(root / "fw");
     test::WriteFile(root / "fw/version", "106");
     test::TestHttpServer server;
-    if (!server.Start(root.path())) GTEST_SKIP() << "no local HTTP server (python3 missing)";
+    if (!server.StartHttps(root.path())) GTEST_SKIP() << "no local HTTPS server (python3 missing)";
 
     AppRig rig(KeyboardSetup::CableAndReceiver());
     Recorder rec;
     UpdateRecorder host;
     HidReleaseNumbers releases(rig.hid);
     UpdateService update(host, releases);
+    update.Session().SetCertificateAuthorityFile(server.CertificateFile());
     UpdateSettings settings;
     settings.dataDirectory = rig.Directory();
     settings.softwareVersion = L"1.1.9";

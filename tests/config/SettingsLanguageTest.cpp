@@ -189,5 +189,34 @@ TEST_F(UserFolders, SoftwareInformationIsReadInItsOrder) {
     EXPECT_EQ(ReadSoftwareName(dir_ / "missing.xml"), L"");
 }
 
+TEST_F(UserFolders, UpdateLimitAndSigningKeyComeFromTheUpgradeElement) {
+    struct Case {
+        const char* attributes;
+        std::uint64_t maxBytes;
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {"", 0, L""},
+        {" max_bytes=\"1048576\" signing_key=\"AAEC\"", 1048576, L"AAEC"},
+        {" max_bytes=\"9999999999999999999\"", 9999999999999999999ull, L""},
+        {" max_bytes=\"99999999999999999999\"", 0, L""},  // does not fit
+        {" max_bytes=\"256M\"", 0, L""},
+        {" max_bytes=\"-5\"", 0, L""},
+        {" max_bytes=\" 5\"", 0, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        WriteBytes(dir_ / "u.xml", std::string("<config><software name=\"Kb\"><upgrade url=\"https://u/\"") +
+                                       c.attributes + "/></software></config>");
+        XmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile(dir_ / "u.xml") && doc.FindElement(L"config") && doc.EnterElement());
+        SoftwareInfo info;
+        ReadSoftwareInfo(doc, info);
+        EXPECT_EQ(info.upgrade, L"https://u/");
+        EXPECT_EQ(info.upgradeMaxBytes, c.maxBytes);
+        EXPECT_EQ(info.upgradeSigningKey, c.key);
+    }
+}
+
 }  // namespace
 }  // namespace keyloft

@@ -31,6 +31,8 @@ inline constexpr int kUsedTextIds[] = {
     540, 541, 621,
     // The fifteen shortcut functions.
     701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714, 715,
+    // Update failures told to the user.
+    900, 901, 902, 903, 904, 905, 906,
 };
 
 }  // namespace keyloft::testing

@@ -9,10 +9,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "TestCrypto.h"
 #include "base/WideString.h"
 
 namespace keyloft::test {
@@ -29,6 +31,8 @@ bool TestHttpServer::Start(const std::string& root, const std::string& certifica
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+        // A test that crashes must not leave its server running.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
@@ -50,6 +54,14 @@ bool TestHttpServer::Start(const std::string& root, const std::string& certifica
         return false;
     }
     return true;
+}
+
+bool TestHttpServer::StartHttps(const std::string& root) {
+    const std::string certificate = keys_ / "certificate.pem";
+    const std::string key = keys_ / "key.pem";
+    if (!MakeSelfSignedCertificate(certificate, key)) return false;
+    certificate_ = certificate;
+    return Start(root, certificate, key);
 }
 
 void TestHttpServer::Stop() {

@@ -7,108 +7,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TestHttpServer.h"
-#include "TestZip.h"
-#include "base/WideString.h"
+#include "UpdateServiceFixture.h"
 
 namespace keyloft {
 namespace {
 
 namespace fs = std::filesystem;
 using test::Exists;
+using test::FakeHost;
+using test::FakeReleases;
 using test::ReadFile;
 using test::TempDir;
-using test::TestHttpServer;
+using test::UpdateServiceTest;
 using test::WriteFile;
-using test::WriteZip;
-
-class FakeHost : public UpdateHost {
-public:
-    struct Box {
-        int text, caption, style;
-        bool operator==(const Box&) const = default;
-    };
-    void SetUpgradeStatus(UpgradeButton button, int status) override {
-        statuses.emplace_back(button, status);
-    }
-    void QueueCommand(int command) override { queued.push_back(command); }
-    void PostDownloadProgress(int percent) override { progress.push_back(percent); }
-    int ShowMessageBox(int text, int caption, int style) override {
-        boxes.push_back({text, caption, style});
-        return answer;
-    }
-    bool OpenProgram(const std::wstring& path) override {
-        opened.push_back(WideToUtf8(path));
-        return openSucceeds;
-    }
-    void EndProcess(int exitCode) override { ended.push_back(exitCode); }
-
-    std::vector<std::pair<UpgradeButton, int>> statuses;
-    std::vector<int> queued;
-    std::vector<int> progress;
-    std::vector<Box> boxes;
-    std::vector<std::string> opened;
-    std::vector<int> ended;
-    int answer = 6;  // yes
-    bool openSucceeds = true;
-};
-
-class FakeReleases : public ReleaseNumberSource {
-public:
-    int FirmwareRevision() override { return firmware; }
-    int ReceiverRevision() override { return receiver; }
-    int firmware = -1;
-    int receiver = -1;
-};
-
-// The server's folders: sw/ for the program, fw/ for the keyboard, rx/ for the
-// receiver, each reached as http://127.0.0.1:<port>/files/<folder>/.
-class UpdateServiceTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        root_ = new TempDir;
-        server_ = new TestHttpServer;
-        started_ = server_->Start(root_->path());
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete root_;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(started_) << "the python3 test server did not start";
-        for (const char* folder : {"sw", "fw", "rx"}) {
-            fs::remove_all(*root_ / folder);
-            fs::create_directory(*root_ / folder);
-        }
-        settings_.dataDirectory = Utf8ToWide(data_.path() + "/");
-        settings_.softwareVersion = L"1.0.1";
-        settings_.softwareAddress = server_->Url("/files/sw/");
-        settings_.firmwareAddress = server_->Url("/files/fw/");
-        settings_.receiverAddress = server_->Url("/files/rx/");
-        service_.SetSettings(settings_);
-    }
-
-    static void Serve(const std::string& path, const std::string& content) {
-        WriteFile(*root_ / path, content);
-    }
-    static void ServeArchive(const std::string& path, const std::vector<test::ZipEntry>& entries) {
-        ASSERT_TRUE(WriteZip(*root_ / path, entries));
-    }
-    std::string Work() const { return data_.path() + "/temp/"; }
-
-    TempDir data_;
-    FakeHost host_;
-    FakeReleases releases_;
-    UpdateService service_{host_, releases_};
-    UpdateSettings settings_;
-    static TempDir* root_;
-    static TestHttpServer* server_;
-    static bool started_;
-};
-
-TempDir* UpdateServiceTest::root_ = nullptr;
-TestHttpServer* UpdateServiceTest::server_ = nullptr;
-bool UpdateServiceTest::started_ = false;
 
 TEST_F(UpdateServiceTest, SoftwareCheckOffersNewerVersionsOnly) {
     struct Case {
@@ -135,7 +46,7 @@ TEST_F(UpdateServiceTest, SoftwareCheckOffersNewerVersionsOnly) {
         fs::remove(*root_ / "sw/version");
         if (c.reply) Serve("sw/version", *c.reply);
         FakeHost host;
-        UpdateService service(host, releases_);
+        Service service(host, releases_);
         settings_.softwareVersion = c.current;
         service.SetSettings(settings_);
 
@@ -177,7 +88,7 @@ TEST_F(UpdateServiceTest, DeviceChecksCompareTheReleaseNumberAsDecimal) {
         FakeHost host;
         FakeReleases releases;
         (receiver ? releases.receiver : releases.firmware) = c.release;
-        UpdateService service(host, releases);
+        Service service(host, releases);
         service.SetSettings(settings_);
 
         service.RunCommand(receiver ? kCheckReceiverVersion : kCheckFirmwareVersion);
@@ -229,7 +140,7 @@ TEST_F(UpdateServiceTest, InstallDownloadsUnpacksAsksStartsAndEnds) {
         settings_.dataDirectory = Utf8ToWide(data.path());  // no trailing slash
         settings_.softwareVersion = L"1.0";
         FakeHost host;
-        UpdateService service(host, releases_);
+        Service service(host, releases_);
         service.SetSettings(settings_);
         const std::string folder = c.folder;
         Serve(folder + "/" + c.resource, "2.0\n");
@@ -287,7 +198,7 @@ TEST_F(UpdateServiceTest, InstallStopsShortOfEndingWhenItCannotGoOn) {
         FakeHost host;
         host.answer = c.answer;
         host.openSucceeds = c.openSucceeds;
-        UpdateService service(host, releases_);
+        Service service(host, releases_);
         service.SetSettings(settings_);
         Serve("fw/version", "2.0");
         fs::remove(*root_ / "fw/FirmwareUpdateTool-2.0.zip");
@@ -320,7 +231,7 @@ TEST_F(UpdateServiceTest, ToolInstallFetchesTheVersionAgainFirst) {
 
     // And gives up when the reply is no longer usable.
     FakeHost host;
-    UpdateService service(host, releases_);
+    Service service(host, releases_);
     service.SetSettings(settings_);
     Serve("fw/version", "<html>busy</html>");
     std::size_t before = server_->RequestedPaths().size();

@@ -1,8 +1,8 @@
 #include "update/WebSession.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,13 +56,21 @@ protected:
     static void SetUpTestSuite() {
         root_ = new TempDir;
         server_ = new TestHttpServer;
-        started_ = server_->Start(root_->path());
+        started_ = server_->StartHttps(root_->path());
+        plainRoot_ = new TempDir;
+        plain_ = new TestHttpServer;
+        started_ = plain_->Start(plainRoot_->path()) && started_;
     }
     static void TearDownTestSuite() {
+        delete plain_;
+        delete plainRoot_;
         delete server_;
         delete root_;
     }
-    void SetUp() override { ASSERT_TRUE(started_) << "the python3 test server did not start"; }
+    void SetUp() override {
+        ASSERT_TRUE(started_) << "the python3 test server did not start";
+        session_.SetCertificateAuthorityFile(server_->CertificateFile());
+    }
 
     static std::wstring Url(const std::string& path) { return server_->Url(path); }
     static void Serve(const std::string& name, const std::string& content) {
@@ -73,11 +81,16 @@ protected:
     WebSession session_;
     static TempDir* root_;
     static TestHttpServer* server_;
+    // The same kind of server without TLS, with files of its own.
+    static TempDir* plainRoot_;
+    static TestHttpServer* plain_;
     static bool started_;
 };
 
 TempDir* WebSessionTest::root_ = nullptr;
 TestHttpServer* WebSessionTest::server_ = nullptr;
+TempDir* WebSessionTest::plainRoot_ = nullptr;
+TestHttpServer* WebSessionTest::plain_ = nullptr;
 bool WebSessionTest::started_ = false;
 
 TEST_F(WebSessionTest, GetTextReturnsTheWholeBody) {
@@ -104,21 +117,23 @@ TEST_F(WebSessionTest, GetTextReturnsTheWholeBody) {
 }
 
 TEST_F(WebSessionTest, GetTextFailsWithEmptyTextWhenThereIsNoResource) {
-    const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/version";
+    const std::wstring closed = L"https://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/version";
     struct Case {
         const char* what;
         std::wstring url;
+        WebFailure failure;
     };
     const Case cases[] = {
-        {"missing file (404 page)", Url("/files/no-such-version")},
-        {"server error", Url("/status/500/1.0")},
-        {"short error page", Url("/status/404/1.9")},
-        {"closed port", closed},
-        {"endless redirects", Url("/loop")},
-        {"not a web address", L"file:///etc/hostname"},
-        {"no scheme", Url("/files/x").substr(7)},
-        {"empty address", L""},
-        {"longer than any text reply", Url("/files/text-too-long")},
+        {"missing file (404 page)", Url("/files/no-such-version"), WebFailure::kHttpError},
+        {"server error", Url("/status/500/1.0"), WebFailure::kHttpError},
+        {"short error page", Url("/status/404/1.9"), WebFailure::kHttpError},
+        {"closed port", closed, WebFailure::kUnreachable},
+        {"name does not resolve", L"https://keyloft-update.invalid/version", WebFailure::kUnreachable},
+        {"endless redirects", Url("/loop"), WebFailure::kHttpError},
+        {"not a web address", L"file:///etc/hostname", WebFailure::kNotHttps},
+        {"no scheme", Url("/files/x").substr(8), WebFailure::kNotHttps},
+        {"empty address", L"", WebFailure::kNotHttps},
+        {"longer than any text reply", Url("/files/text-too-long"), WebFailure::kTooLarge},
     };
     Serve("text-too-long", std::string(kWebMaxTextBytes + 1, 'v'));
     for (const Case& c : cases) {
@@ -126,7 +141,48 @@ TEST_F(WebSessionTest, GetTextFailsWithEmptyTextWhenThereIsNoResource) {
         std::wstring text = L"old";
         EXPECT_EQ(session_.WebGetText(c.url, text), kWebFailed);
         EXPECT_EQ(text, L"");
+        EXPECT_EQ(session_.LastFailure(), c.failure);
     }
+}
+
+// What is fetched may be started as a program, so plain http is never spoken:
+// not for an address from the data files, and not when an https server
+// redirects there. The plain server holds every file asked for, so following
+// it would succeed.
+TEST_F(WebSessionTest, SpeaksOnlyHttps) {
+    WriteFile(*plainRoot_ / "version", "9.9");
+    WriteFile(*plainRoot_ / "tool.zip", Pattern(30000));
+    Serve("hop-version.location", WideToUtf8(plain_->Url("/files/version")));
+    Serve("hop-tool.zip.location", WideToUtf8(plain_->Url("/files/tool.zip")));
+    // A chain that starts on https and leaves it only at its second hop.
+    Serve("twice.location", WideToUtf8(Url("/files/hop-tool.zip")));
+    struct Case {
+        const char* what;
+        std::wstring url;
+    };
+    const Case cases[] = {
+        {"http address", plain_->Url("/files/version")},
+        {"upper-case HTTP address", L"HTTP" + plain_->Url("/files/tool.zip").substr(4)},
+        {"redirect from https to http", Url("/files/hop-version")},
+        {"redirect to http at the second hop", Url("/files/twice")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring text = L"old";
+        EXPECT_EQ(session_.WebGetText(c.url, text), kWebFailed);
+        EXPECT_EQ(text, L"");
+        EXPECT_EQ(session_.LastFailure(), WebFailure::kNotHttps);
+
+        std::string target = out_ / "tool.zip";
+        WriteFile(target, "an old archive");
+        RecordingSink sink;
+        EXPECT_EQ(session_.WebDownloadFile(c.url, Utf8ToWide(target), &sink), kWebFailed);
+        EXPECT_EQ(session_.LastFailure(), WebFailure::kNotHttps);
+        EXPECT_FALSE(Exists(target));
+        const std::vector<int> progress = sink.Values();
+        EXPECT_EQ(std::count(progress.begin(), progress.end(), 10), 0) << "a file was begun";
+    }
+    EXPECT_TRUE(plain_->RequestedPaths().empty()) << "the plain server was asked";
 }
 
 TEST_F(WebSessionTest, GetTextFollowsRedirectsToTheFinalBody) {
@@ -175,18 +231,23 @@ TEST_F(WebSessionTest, DownloadPostsTheProgressSequence) {
 }
 
 TEST_F(WebSessionTest, FailedDownloadLeavesNoFile) {
-    const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/a.zip";
+    const std::wstring closed = L"https://127.0.0.1:" + std::to_wstring(test::ClosedPort()) + L"/a.zip";
     struct Case {
         const char* what;
         std::wstring url;
         std::string target;
         std::vector<int> progress;
+        WebFailure failure;
     };
     Serve("present", "data");
+    Serve("halfway", Pattern(30000));
     const Case cases[] = {
-        {"404", Url("/files/absent.zip"), out_ / "a.zip", {0, 2}},
-        {"closed port", closed, out_ / "a.zip", {0, 2}},
-        {"folder missing", Url("/files/present"), out_ / "no-folder/a.zip", {0, 2, 8}},
+        {"404", Url("/files/absent.zip"), out_ / "a.zip", {0, 2}, WebFailure::kHttpError},
+        {"closed port", closed, out_ / "a.zip", {0, 2}, WebFailure::kUnreachable},
+        {"name does not resolve", L"https://keyloft-update.invalid/a.zip", out_ / "a.zip", {0, 2},
+         WebFailure::kUnreachable},
+        {"folder missing", Url("/files/present"), out_ / "no-folder/a.zip", {0, 2, 8}, WebFailure::kBroken},
+        {"dropped halfway", Url("/drop/halfway"), out_ / "a.zip", {0, 2, 8, 10, 55}, WebFailure::kBroken},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +256,47 @@ TEST_F(WebSessionTest, FailedDownloadLeavesNoFile) {
         EXPECT_EQ(session_.WebDownloadFile(c.url, Utf8ToWide(c.target), &sink), kWebFailed);
         EXPECT_EQ(sink.Values(), c.progress);
         EXPECT_FALSE(Exists(c.target));
+        EXPECT_EQ(session_.LastFailure(), c.failure);
     }
+}
+
+// A download may not run on without end: past the limit it is stopped, whether
+// the server announced the length or not, and nothing of it stays on disk.
+TEST_F(WebSessionTest, DownloadLongerThanTheLimitIsStoppedAndLeavesNoFile) {
+    constexpr std::size_t kLimit = 50000;
+    session_.SetMaxDownloadBytes(kLimit);
+    Serve("at-limit", Pattern(kLimit));
+    Serve("over-limit", Pattern(kLimit + 1));
+    Serve("far-over-limit", Pattern(40 * kLimit));
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"/files/at-limit", true},
+        {"/nolength/at-limit", true},
+        {"/files/over-limit", false},
+        {"/nolength/over-limit", false},
+        {"/nolength/far-over-limit", false},
+        {"/redirect/files/far-over-limit", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string target = out_ / "big.zip";
+        WriteFile(target, "an old archive");
+        int result = session_.WebDownloadFile(Url(c.path), Utf8ToWide(target), nullptr);
+        if (c.accepted) {
+            EXPECT_EQ(result, kWebOk);
+            EXPECT_TRUE(ReadFile(target) == Pattern(kLimit));
+        } else {
+            EXPECT_EQ(result, kWebFailed);
+            EXPECT_EQ(session_.LastFailure(), WebFailure::kTooLarge);
+            EXPECT_FALSE(Exists(target));
+        }
+    }
+    // Whatever the limit, a download gets it back after 0.
+    session_.SetMaxDownloadBytes(0);
+    EXPECT_EQ(session_.MaxDownloadBytes(), kWebMaxDownloadBytes);
 }
 
 TEST_F(WebSessionTest, DownloadWithoutWindowStillWritesTheFile) {
@@ -264,20 +365,13 @@ TEST_F(WebSessionTest, StopFromAnotherThreadEndsAStalledText) {
 // https against a throw-away certificate: accepted when its authority is given,
 // refused otherwise (verification is on).
 TEST(WebSessionHttpsTest, VerifiesTheServerCertificate) {
-    if (std::system("command -v openssl > /dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";
     TempDir root;
-    std::string cert = root / "cert.pem";
-    std::string key = root / "key.pem";
-    std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                          " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                          "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     WriteFile(root / "version", "3.1");
     TestHttpServer server;
-    ASSERT_TRUE(server.Start(root.path(), cert, key));
+    ASSERT_TRUE(server.StartHttps(root.path()));
 
     WebSession trusting;
-    trusting.SetCertificateAuthorityFile(cert);
+    trusting.SetCertificateAuthorityFile(server.CertificateFile());
     std::wstring text;
     EXPECT_EQ(trusting.WebGetText(server.Url("/files/version"), text), kWebOk);
     EXPECT_EQ(text, L"3.1");

@@ -2,10 +2,13 @@
 
 Usage: http_test_server.py ROOT [CERT KEY]
 Binds 127.0.0.1 on a free port, prints the port on one line and serves:
-  /files/NAME            ROOT/NAME with Content-Length
+  /files/NAME            ROOT/NAME with Content-Length; when ROOT/NAME.location
+                         exists, a 302 to the address it holds instead
   /nolength/NAME         ROOT/NAME without Content-Length, ended by closing
   /status/CODE/TEXT      status CODE with body TEXT
   /redirect/REST         302 to /REST (the 302 carries a body of its own)
+  /drop/NAME             ROOT/NAME announced in full, but the connection is
+                         closed after the first half of it
   /loop                  302 to /loop, forever
   /stall/NAME            ROOT/NAME: two 10240-byte chunks, then silence until
                          ROOT/NAME.release exists or 30 s pass, then the rest
@@ -14,6 +17,7 @@ and its headers as "Name: value" separated by the unit separator (0x1F).
 """
 import http.server
 import os
+import socket
 import ssl
 import sys
 import time
@@ -26,6 +30,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        # Without this every TLS reply waits for the client's delayed
+        # acknowledgement of the session tickets (tens of milliseconds).
+        self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        super().setup()
 
     def record(self):
         with open(os.path.join(ROOT, "requests.log"), "a") as log:
@@ -56,14 +66,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = [p for p in self.path.split("/") if p]
         kind = parts[0] if parts else ""
         name = "/".join(parts[1:])
-        if kind in ("files", "nolength", "stall"):
+        if kind in ("files", "nolength", "stall", "drop"):
             body = self.read_file(name)
-            if body is None:
+            location = self.read_file(name + ".location")
+            if kind == "files" and location is not None:
+                self.send_body(302, b"", extra=[("Location", location.decode())])
+            elif body is None:
                 self.send_body(404, b"Not Found")
             elif kind == "files":
                 self.send_body(200, body)
             elif kind == "nolength":
                 self.send_body(200, body, length=False)
+            elif kind == "drop":
+                self.drop(body)
             else:
                 self.stall(name, body)
         elif kind == "status":
@@ -74,6 +89,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(302, b"", extra=[("Location", "/loop")])
         else:
             self.send_body(404, b"Not Found")
+
+    def drop(self, body):
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body[: len(body) // 2])
+        self.wfile.flush()
+        self.close_connection = True
 
     def stall(self, name, body):
         self.send_response(200)
