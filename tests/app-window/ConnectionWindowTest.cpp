@@ -159,9 +159,13 @@ TEST_F(ConnectionWindow, AKeyboardThatLinksThroughItsReceiverIsShownWhenItComes)
         for (const Step& step : c.steps) {
             kb->SetLink(2, step.link);
             kb->PushStatusReport(2);
-            EXPECT_TRUE(PumpUntil([&] { return step.shown ? ShowsKeyboard() : ShowsNoKeyboard(); }, 20000))
-                << "link " << step.link << ": " << WideToUtf8(TitleOf(56));
-            EXPECT_EQ(dialog->Model().FramingSelector(), step.shown ? 2 : -1);
+            // The page changes come from the worker's detection, which publishes
+            // the link it found when it is done.
+            EXPECT_TRUE(PumpUntil([&] {
+                return (step.shown ? ShowsKeyboard() : ShowsNoKeyboard()) &&
+                       dialog->Model().FramingSelector() == (step.shown ? 2 : -1);
+            }, 20000)) << "link " << step.link << ": " << WideToUtf8(TitleOf(56)) << ", selector "
+                       << dialog->Model().FramingSelector();
             EXPECT_TRUE(dialog->KeyboardPresent()) << "the receiver is still plugged";
         }
         dialog.reset();
