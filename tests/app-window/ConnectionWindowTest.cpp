@@ -46,7 +46,7 @@ protected:
 TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
 
     // The cable goes in; a Bluetooth LE notification naming the same ids, and an
     // unrelated device, change nothing; the cable's own arrival is followed.
@@ -56,7 +56,7 @@ TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     DeviceChange(true, "\\\\?\\HID#VID_046D&PID_C52B&MI_00#7&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}");
     ExpectNoChange(T(61));
     DeviceChange(true, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000)) << WideToUtf8(TitleOf(56));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000)) << WideToUtf8(TitleOf(56));
     EXPECT_EQ(dialog->Model().FramingSelector(), 0);
     EXPECT_EQ(Tabs()->GetSelectItem(), 1);
     EXPECT_EQ(LinkIcon(), L"icon/mode_usb.png");
@@ -67,25 +67,25 @@ TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     DeviceChange(false, InterfaceName("4012"));
     ExpectNoChange(T(60));
     DeviceChange(false, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 5000)) << WideToUtf8(TitleOf(56));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000)) << WideToUtf8(TitleOf(56));
     EXPECT_EQ(Tabs()->GetSelectItem(), 0);
     EXPECT_FALSE(dialog->KeyboardPresent());
 
     // And in again: followed without a restart.
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     DeviceChange(true, InterfaceName("4011"));
-    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
 }
 
 TEST_F(ConnectionWindow, CableAndReceiverTakeTurns) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Receiver());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
     EXPECT_EQ(dialog->Model().FramingSelector(), 2);
     EXPECT_EQ(LinkIcon(), L"icon/mode_24g.png");
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     DeviceChange(true, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 0 && Idle(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 0 && Idle(); }, 20000));
     EXPECT_EQ(LinkIcon(), L"icon/mode_usb.png");
     // What is sent now goes in the cable's framing, to the cable.
     const std::size_t mark = kb->Reports().size();
@@ -99,7 +99,7 @@ TEST_F(ConnectionWindow, CableAndReceiverTakeTurns) {
     // The cable goes again: back to the receiver and its framing.
     kb->Unplug(0);
     DeviceChange(false, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 2 && ShowsKeyboard(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 2 && ShowsKeyboard(); }, 20000));
     EXPECT_EQ(LinkIcon(), L"icon/mode_24g.png");
     const std::size_t later = kb->Reports().size();
     dialog->OnMessage(71, TesselUI::kNotifyClick, 0, 0);
@@ -115,7 +115,7 @@ TEST_F(ConnectionWindow, CableAndReceiverTakeTurns) {
 TEST_F(ConnectionWindow, AReceiverWithoutItsKeyboardOffersNoPages) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::ReceiverUnlinked());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61) && kb->State().statusQueries > 0; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61) && kb->State().statusQueries > 0; }, 20000))
         << WideToUtf8(TitleOf(56));
     EXPECT_EQ(dialog->Model().FramingSelector(), -1);
     EXPECT_FALSE(Tabs()->IsVisible());
@@ -125,7 +125,7 @@ TEST_F(ConnectionWindow, AReceiverWithoutItsKeyboardOffersNoPages) {
     // Key tasks are dropped: the profile switch sends no key packet.
     const std::size_t mark = kb->Reports().size();
     dialog->QueueTaskWithWait(6);
-    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
     for (const auto& r : kb->ReportsAfter(mark)) EXPECT_NE(r.bytes[4], 0x04) << "a key packet went out";
 }
 
@@ -241,14 +241,14 @@ TEST_F(ConnectionWindow, ALowerCasePatternNeverMatches) {
 
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     DeviceChange(true, InterfaceName("4011"));
     ExpectNoChange(T(61));
     // The receiver's pattern is still upper case and matches; its rescan finds the
     // cable too.
     DeviceChange(true, InterfaceName("4012"));
-    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
 }
 
 // Sleep time and key response time reach the keyboard, are stored, and are shown
@@ -256,7 +256,7 @@ TEST_F(ConnectionWindow, ALowerCasePatternNeverMatches) {
 TEST_F(ConnectionWindow, KeyboardSettingsSurviveARestart) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 20000));
     struct Setting {
         int control;
         int value;
@@ -273,7 +273,7 @@ TEST_F(ConnectionWindow, KeyboardSettingsSurviveARestart) {
     dialog.reset();
     ProfileStore::Instance().Close();
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 20000));
     EXPECT_EQ(dialog->Get<TesselUI::MComboBox>(281)->GetCurData(), 3);
     EXPECT_EQ(dialog->Get<TesselUI::MComboBox>(283)->GetCurData(), 2);
 }

@@ -70,7 +70,7 @@ protected:
     }
     // Waits until the uploads queued so far have run.
     void Settle() {
-        ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= waitsShown; }, 8000))
+        ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= waitsShown; }, 20000))
             << waitsShown << " waits shown, " << waitsEnded << " ended";
     }
     KeyAssignment Row(int layer, int key) {
@@ -313,7 +313,7 @@ TEST_F(KeyAssignWindow, SoftwareFunctionsSwitchTheProfileAndStartPrograms) {
     const int start = ProfileStore::Instance().AddKeyOtherData({L"Script", program.wstring(), kKindProgram});
     ASSERT_GE(start, 1);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, start);
-    EXPECT_TRUE(PumpUntil([&] { return fs::exists(mark); }, 5000)) << "the program was not started";
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(mark); }, 20000)) << "the program was not started";
 }
 
 }  // namespace

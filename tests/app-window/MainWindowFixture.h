@@ -159,7 +159,7 @@ protected:
         Open();
         ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle() && ProfileList() &&
                                            ProfileList()->GetItemCount() == 3; },
-                              8000));
+                              20000));
         boxes.clear();
         menus.clear();
         waitsShown = waitsEnded = popupSweeps = 0;

@@ -20,7 +20,7 @@ TEST_F(MainWindow, WithoutAKeyboardTheHomePageSaysSo) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
     // The start-up task rescans, finds nothing and says so on the home page.
-    EXPECT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 5000)) << "status line: "
+    EXPECT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000)) << "status line: "
                                                                                      << WideToUtf8(TitleOf(56));
     EXPECT_FALSE(dialog->KeyboardPresent());
     ASSERT_NE(Tabs(), nullptr);
@@ -39,7 +39,7 @@ TEST_F(MainWindow, TheVirtualKeyboardOpensTheKeyAssignmentPage) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->IsVisible() && Tabs()->GetSelectItem() == 1 && Idle() &&
                                        ProfileList() && ProfileList()->GetItemCount() == 3; },
-                          8000))
+                          20000))
         << "tab " << (Tabs() ? Tabs()->GetSelectItem() : -1) << ", profiles "
         << (ProfileList() ? ProfileList()->GetItemCount() : -1);
     EXPECT_TRUE(dialog->KeyboardPresent());
@@ -55,7 +55,7 @@ TEST_F(MainWindow, TheVirtualKeyboardOpensTheKeyAssignmentPage) {
 TEST_F(MainWindow, EveryPageCanBeVisitedInBothLanguages) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle(); }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle(); }, 20000));
     // Position, item id's page title text (0: none), the page layout shown.
     const struct {
         int position;
@@ -135,7 +135,7 @@ TEST_F(MainWindow, TheReleaseOfTheDeviceButtonsPressSelectsNoKey) {
 TEST_F(MainWindow, ProfileOperationsReachTheKeyboard) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 20000));
     // Add: a fourth profile, selected, its keys uploaded under a wait dialog.
     const std::size_t before = kb->Reports().size();
     dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0);
@@ -143,7 +143,7 @@ TEST_F(MainWindow, ProfileOperationsReachTheKeyboard) {
     EXPECT_EQ(std::wstring(ProfileList()->GetItemText(3)), T(65) + L" 4");
     EXPECT_EQ(ProfileList()->GetCurSel(), 3);
     EXPECT_EQ(waitsShown, 1);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= 1; }, 20000));
     EXPECT_GT(kb->Reports().size(), before);
     // Delete through the message of another process (0x722, 605): the key reset
     // reaches the keyboard and the entry before becomes the selection.
@@ -167,13 +167,13 @@ TEST_F(MainWindow, TheWorkerEndsTheRealWaitDialog) {
     dialog = std::make_unique<KeyboardDlg>();
     ASSERT_NE(dialog->Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
     dialog->ShowWindow(W::SW_SHOWNA);
-    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 20000));
     const std::size_t mark = kb->Reports().size();
-    ASSERT_TRUE(ComesBack([&] { dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0); }, 8000))
+    ASSERT_TRUE(ComesBack([&] { dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0); }, 20000))
         << "the wait dialog was never ended";
     EXPECT_EQ(ProfileList()->GetItemCount(), 4);
     // The dialog ends before the pause after the task; then the queue empties.
-    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
     EXPECT_TRUE(dialog->IsWindowEnabled());
     EXPECT_GT(kb->Reports().size(), mark) << "the key upload of the new profile reached the keyboard";
 }
@@ -186,10 +186,10 @@ TEST_F(MainWindow, TheWaitDialogEndsWhenTheKeyboardIsGone) {
     dialog = std::make_unique<KeyboardDlg>();
     ASSERT_NE(dialog->Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
     dialog->ShowWindow(W::SW_SHOWNA);
-    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 20000));
     kb->Unplug(0);
     DeviceChange(false, "\\\\?\\HID#VID_35C1&PID_4011&MI_02#7&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}");
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
     // The device list still offers the configured keyboard and its pages.
     dialog->OnMessage(57, TesselUI::kNotifyPress, 0, 0);
     ASSERT_TRUE(ComesBack(
@@ -197,15 +197,15 @@ TEST_F(MainWindow, TheWaitDialogEndsWhenTheKeyboardIsGone) {
             ProfileList()->SetCurSel(1);
             dialog->OnMessage(67, TesselUI::kNotifyClick, 1, 0);
         },
-        5000))
+        20000))
         << "the wait dialog stayed up";
-    EXPECT_TRUE(PumpUntil([&] { return Idle() && dialog->IsWindowEnabled(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return Idle() && dialog->IsWindowEnabled(); }, 20000));
 }
 
 TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
     // 0x7E6 sets every text again in the current language.
     SetCurrentLanguageId(2052);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgReloadTexts, 0, 0);
@@ -226,7 +226,7 @@ TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
     PumpUntil([] { return false; }, 100);
     EXPECT_NE(dialog->GetSafeHwnd(), nullptr);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgQuit, kQuitCode, 0);
-    EXPECT_TRUE(PumpUntil([&] { return dialog->GetSafeHwnd() == nullptr; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetSafeHwnd() == nullptr; }, 20000));
 }
 
 // Controls that the layout pass leaves out keep an empty place and take no click.

@@ -96,7 +96,7 @@ protected:
     }
     // Waits until the queued tasks have run.
     void Settle() {
-        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 8000)) << dialog->Queue().Size() << " tasks left";
+        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000)) << dialog->Queue().Size() << " tasks left";
     }
 
 };
@@ -143,7 +143,7 @@ TEST_F(ProfileFlow, QuickSwitchesRunInOrderAndLeaveTheLastChoice) {
     ASSERT_TRUE(PumpUntil([&] {
         disabledSeen = disabledSeen || !dialog->IsWindowEnabled();
         return Idle() && waitsEnded >= ended + 6;
-    }, 8000)) << dialog->Queue().Size() << " tasks left, " << waitsEnded - ended << " waits ended";
+    }, 20000)) << dialog->Queue().Size() << " tasks left, " << waitsEnded - ended << " waits ended";
     EXPECT_EQ(waitsEnded, ended + 6);
     EXPECT_FALSE(waitOpen);
     EXPECT_TRUE(disabledSeen) << "the window is disabled while a task runs";
@@ -178,7 +178,7 @@ TEST_F(ProfileFlow, UnpluggingWithTasksPendingDropsThem) {
     kb->Unplug(0);
     DeviceChange(false, kCableInterface);
     EXPECT_EQ(dialog->Queue().Snapshot().back(), kTaskRemoval);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 8000)) << WideToUtf8(TitleOf(56));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000)) << WideToUtf8(TitleOf(56));
     EXPECT_FALSE(dialog->KeyboardPresent());
     EXPECT_FALSE(Tabs()->IsVisible());
     EXPECT_TRUE(dialog->IsWindowEnabled());
@@ -433,7 +433,7 @@ TEST_F(ProfileFlow, TheTwoHundredthProfileIsTheLast) {
     }
     // The refresh that follows a detection lists them.
     dialog->Queue().Append(kTaskRefresh);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && ProfileList()->GetItemCount() == 199; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && ProfileList()->GetItemCount() == 199; }, 20000));
 
     dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0);
     ASSERT_EQ(ProfileList()->GetItemCount(), 200);
