@@ -159,6 +159,19 @@ TEST_F(ProfileFlow, QuickSwitchesRunInOrderAndLeaveTheLastChoice) {
     EXPECT_EQ(store.GetActiveProfile(), ProfileAt(2));
 }
 
+// A profile clicked twice (a double click, or a second click while the first
+// upload runs) is chosen once: the second click finds it current and sends nothing.
+TEST_F(ProfileFlow, TheCurrentProfileClickedAgainIsNotSentAgain) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    const std::size_t mark = kb->Reports().size();
+    Choose(1);
+    Choose(1);
+    Settle();
+    EXPECT_EQ(Sent(kb, mark), std::vector<std::string>{"reset"});
+    EXPECT_EQ(waitsShown, 1);
+}
+
 // The keyboard goes while tasks wait: the first upload meets the vanished
 // interface and stops, the home page shows with no wait dialog left and the
 // window enabled. Tasks queued while it is away are dropped, not kept for its
