@@ -31,6 +31,8 @@ inline constexpr int kUsedTextIds[] = {
     540, 541, 621,
     // The fifteen shortcut functions.
     701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714, 715,
+    // Refused software functions of keys, unsafe user folders, a repaired store.
+    920, 921, 922, 923, 924, 925, 926, 927, 928, 929,
 };
 
 }  // namespace keyloft::testing
