@@ -32,7 +32,8 @@ std::string MakeTempDir() {
 }
 
 // One store file filled with 200 profiles, opened both through the store and
-// on a raw connection of its own (the same serialized mode and pragma).
+// on a raw connection of its own (the same serialized mode and pragma; the
+// write-ahead log is a property of the file).
 struct Setup {
     Setup() : dir(MakeTempDir()) {
         const std::wstring data = Utf8ToWide(dir) + L"/";
@@ -45,7 +46,7 @@ struct Setup {
         store.WriteDefaultConfig();
         sqlite3_open_v2(store.DatabasePath().c_str(), &raw,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-        sqlite3_exec(raw, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "PRAGMA synchronous = NORMAL; ", nullptr, nullptr, nullptr);
         for (int i = 0; i < kKeys; ++i) lights.push_back(KeyLight{0, 1, 128, i, 0x00FFFFFF - i});
     }
     ~Setup() {
