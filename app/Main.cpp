@@ -25,6 +25,7 @@
 #include "devicesim/Simulator.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/window/Window.h"
+#include "store/ProfileStore.h"
 
 using namespace keyloft;
 namespace channel_ns = keyloft::platform;
@@ -38,6 +39,8 @@ constexpr int kTextFolderTitle = 924;
 constexpr int kTextFolderUnsafe = 925;
 constexpr int kTextNoHomeTitle = 926;
 constexpr int kTextNoHome = 927;
+constexpr int kTextRepairedTitle = 928;
+constexpr int kTextRepaired = 929;
 
 // A language text with its "%s" replaced by `argument`.
 std::wstring Formatted(int id, const std::wstring& argument) {
@@ -126,6 +129,17 @@ int main(int, char**) {
         return 1;
     }
     dialog->CenterWindow();
+    // A damaged profile database was kept aside while the window was made and
+    // a fresh one started: say so once, over the window, where it was kept.
+    const std::string keptDatabase = ProfileStore::Instance().TakeRecoveredFrom();
+    if (!keptDatabase.empty()) {
+        const std::wstring message = Formatted(kTextRepaired, Utf8ToWide(keptDatabase));
+        std::fprintf(stderr, "keyloft: %s\n", WideToUtf8(message).c_str());
+        ::platform::PostWindowTask(hwnd, [hwnd, message] {
+            ShowMessageBox(message.c_str(), hwnd, GetLanguageText(kDialogSection, kTextRepairedTitle).c_str(),
+                           CUIMessageBox::kStyleOk);
+        });
+    }
     if (channel) {
         channel->Listen(
             [hwnd] {
