@@ -58,6 +58,19 @@ bool OthersMayWrite(const struct stat& st) {
 
 FolderCheck Problem(FolderProblem problem, const std::filesystem::path& at) { return {problem, at.string()}; }
 
+// `from` and every folder above it (real paths): each this user's or the
+// system's, and open to others' writes only with the sticky bit.
+FolderCheck CheckFoldersAbove(std::filesystem::path from) {
+    const uid_t me = ::geteuid();
+    for (std::filesystem::path above = from;; above = above.parent_path()) {
+        struct stat up {};
+        if (::stat(above.c_str(), &up) != 0) return Problem(FolderProblem::kNotAFolder, above);
+        if (up.st_uid != me && up.st_uid != 0) return Problem(FolderProblem::kNotOurs, above);
+        if (OthersMayWrite(up) && !(up.st_mode & S_ISVTX)) return Problem(FolderProblem::kOthersCanWrite, above);
+        if (above == above.root_path() || above.parent_path() == above) return {};
+    }
+}
+
 }  // namespace
 
 FolderCheck CheckPrivateFolder(const std::filesystem::path& folder, bool tighten) {
@@ -70,13 +83,8 @@ FolderCheck CheckPrivateFolder(const std::filesystem::path& folder, bool tighten
     const uid_t me = ::geteuid();
     if (st.st_uid != me) return Problem(FolderProblem::kNotOurs, real);
     if (OthersMayWrite(st)) return Problem(FolderProblem::kOthersCanWrite, real);
-    for (std::filesystem::path above = real.parent_path();; above = above.parent_path()) {
-        struct stat up {};
-        if (::stat(above.c_str(), &up) != 0) return Problem(FolderProblem::kNotAFolder, above);
-        if (up.st_uid != me && up.st_uid != 0) return Problem(FolderProblem::kNotOurs, above);
-        if (OthersMayWrite(up) && !(up.st_mode & S_ISVTX)) return Problem(FolderProblem::kOthersCanWrite, above);
-        if (above == above.root_path() || above.parent_path() == above) break;
-    }
+    FolderCheck above = CheckFoldersAbove(real.parent_path());
+    if (!above.ok()) return above;
     // Only now, with nobody else able to have put anything in it, is it ours
     // to close: a folder that was readable may have been read, not changed.
     if (tighten && !TightenToOwner(real)) return Problem(FolderProblem::kNotOurs, real);
@@ -90,6 +98,16 @@ FolderCheck PrepareUserFolders() {
     const std::filesystem::path dataFolder = std::filesystem::path(data).parent_path();
     const std::filesystem::path settingsFolder = std::filesystem::path(settings).parent_path();
     for (const std::filesystem::path& folder : {dataFolder / "db", settingsFolder}) {
+        // Nothing is made inside a folder that others may change.
+        std::error_code ec;
+        std::filesystem::path existing = folder;
+        while (!existing.empty() && !std::filesystem::exists(existing, ec) && existing.parent_path() != existing)
+            existing = existing.parent_path();
+        const std::filesystem::path real = std::filesystem::canonical(existing, ec);
+        if (!ec) {
+            FolderCheck first = CheckFoldersAbove(real);
+            if (!first.ok()) return first;
+        }
         if (!CreateDirectoryPath(folder)) {
             std::error_code ec;
             const bool inTheWay = std::filesystem::exists(folder, ec) || std::filesystem::is_symlink(folder, ec);

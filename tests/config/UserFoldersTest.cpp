@@ -179,6 +179,14 @@ TEST_F(PrivateFolders, FoldersSomeoneElseCanChangeAreRefusedAndLeftAsTheyAre) {
         EXPECT_EQ(fs::path(check.path), fs::canonical(at));
         EXPECT_EQ(ModeOf(at), before);
     }
+    // Nothing is made inside a folder that others may change.
+    fs::remove_all(dir_ / "data");
+    fs::remove_all(dir_ / "config");
+    fs::create_directories(DataFolder());
+    ::chmod(DataFolder().c_str(), 0777);
+    EXPECT_EQ(PrepareUserFolders().problem, FolderProblem::kOthersCanWrite);
+    EXPECT_FALSE(fs::exists(DbFolder()));
+    EXPECT_FALSE(fs::exists(SettingsFolder()));
     // Writes by others are harmless in a sticky folder (as /tmp): they cannot
     // remove or rename what is ours in it.
     fs::remove_all(dir_ / "data");
