@@ -115,7 +115,7 @@ int main(int, char**) {
     ChooseStartupLanguage();
     // 6., 7. Resources from beside the program; the data folder with "db".
     TesselUI::Manager::SetInstance(nullptr);
-    CreateDirectoryPath(DataDirectory() + "db");
+    CreateDirectoryPath(DataDirectory() + "db");  // checked above: never empty here
 
     // 9. The main window, modal until the user quits.
     auto dialog = std::make_unique<KeyboardDlg>();
