@@ -22,9 +22,11 @@ public:
     void QueueDeviceTask(int task) override;
     void ReloadProfile() override;
 
-    bool ShellOpen(const std::wstring& target) override;
+    bool OpenWebAddress(const std::wstring& address) override;
+    bool StartProgram(const std::wstring& path) override;
     bool PasteText(const std::wstring& text) override;
     void SwitchProfile(int profile) override;
+    void ShowRefusal(int titleText, int messageText) override { MessageBox(titleText, messageText); }
 
     // The picker's mark: the item of a remapped key, or none.
     void MarkPicked(const KeyFunction* function);

@@ -84,7 +84,11 @@ void KeyboardDlg::KeyPage::QueueDeviceTask(int task) { dlg_.QueueTaskWithWait(ta
 
 void KeyboardDlg::KeyPage::ReloadProfile() { dlg_.ShowKeyAssignments(); }
 
-bool KeyboardDlg::KeyPage::ShellOpen(const std::wstring& target) { return ::keyloft::platform::ShellOpen(target); }
+bool KeyboardDlg::KeyPage::OpenWebAddress(const std::wstring& address) {
+    return ::keyloft::platform::OpenWebAddress(address);
+}
+
+bool KeyboardDlg::KeyPage::StartProgram(const std::wstring& path) { return ::keyloft::platform::StartProgram(path); }
 
 bool KeyboardDlg::KeyPage::PasteText(const std::wstring& text) { return ::keyloft::platform::PasteText(text); }
 

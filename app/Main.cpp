@@ -9,19 +9,23 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "Manager.h"
+#include "app/CUIMessageBox.h"
 #include "app/KeyboardDlg.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
 #include "config/LanguageText.h"
 #include "config/SoftwareInfo.h"
+#include "config/UserFolders.h"
 #include "devicesim/Simulator.h"
 #include "platform/system/InstanceChannel.h"
 #include "platform/window/Window.h"
+#include "store/ProfileStore.h"
 
 using namespace keyloft;
 namespace channel_ns = keyloft::platform;
@@ -29,6 +33,41 @@ namespace channel_ns = keyloft::platform;
 namespace {
 
 constexpr const wchar_t* kDefaultDeviceName = L"Key Loft";
+
+// Texts of the start-up notices.
+constexpr int kTextFolderTitle = 924;
+constexpr int kTextFolderUnsafe = 925;
+constexpr int kTextNoHomeTitle = 926;
+constexpr int kTextNoHome = 927;
+constexpr int kTextRepairedTitle = 928;
+constexpr int kTextRepaired = 929;
+
+// A language text with its "%s" replaced by `argument`.
+std::wstring Formatted(int id, const std::wstring& argument) {
+    std::wstring text = GetLanguageText(kDialogSection, id);
+    const std::size_t at = text.find(L"%s");
+    if (at != std::wstring::npos) text.replace(at, 2, argument);
+    return text;
+}
+
+// The user's folders could not be made safe: nothing has been written into
+// them, and nothing will be. The language comes from the environment, since
+// the stored one lives in the settings folder that is not to be touched.
+int RefuseUnsafeFolders(const FolderCheck& check) {
+    int language = UserDefaultUILanguage();
+    std::error_code ec;
+    if (language == 0 || !std::filesystem::exists(LanguageFilePath(language), ec)) language = 1033;
+    SetCurrentLanguageId(language);
+    const bool noHome = check.problem == FolderProblem::kNoHome;
+    const std::wstring title = GetLanguageText(kDialogSection, noHome ? kTextNoHomeTitle : kTextFolderTitle);
+    const std::wstring message = noHome ? GetLanguageText(kDialogSection, kTextNoHome)
+                                        : Formatted(kTextFolderUnsafe, Utf8ToWide(check.path));
+    std::fprintf(stderr, "keyloft: %s\n", WideToUtf8(message).c_str());
+    TesselUI::Manager::InitGdiplus();
+    TesselUI::Manager::SetInstance(nullptr);
+    ShowMessageBox(message.c_str(), nullptr, title.c_str(), CUIMessageBox::kStyleOk);
+    return 1;
+}
 
 // The only window messages other processes may post to the main window.
 bool AcceptedFromOutside(std::uint32_t message) {
@@ -63,13 +102,20 @@ int main(int, char**) {
         return 0;
     }
 
+    // The user's own folders, before anything is read from or written to them:
+    // a folder someone else can change would let them swap the profile
+    // database or an installer. The program says so and stops rather than run
+    // on without its profiles and settings.
+    const FolderCheck folders = PrepareUserFolders();
+    if (!folders.ok()) return RefuseUnsafeFolders(folders);
+
     // 4. The drawing and window system.
     TesselUI::Manager::InitGdiplus();
     // 5. The language (stored, else the user's; also makes the data folder's db).
     ChooseStartupLanguage();
     // 6., 7. Resources from beside the program; the data folder with "db".
     TesselUI::Manager::SetInstance(nullptr);
-    CreateDirectoryPath(DataDirectory() + "db");
+    CreateDirectoryPath(DataDirectory() + "db");  // checked above: never empty here
 
     // 9. The main window, modal until the user quits.
     auto dialog = std::make_unique<KeyboardDlg>();
@@ -83,6 +129,17 @@ int main(int, char**) {
         return 1;
     }
     dialog->CenterWindow();
+    // A damaged profile database was kept aside while the window was made and
+    // a fresh one started: say so once, over the window, where it was kept.
+    const std::string keptDatabase = ProfileStore::Instance().TakeRecoveredFrom();
+    if (!keptDatabase.empty()) {
+        const std::wstring message = Formatted(kTextRepaired, Utf8ToWide(keptDatabase));
+        std::fprintf(stderr, "keyloft: %s\n", WideToUtf8(message).c_str());
+        ::platform::PostWindowTask(hwnd, [hwnd, message] {
+            ShowMessageBox(message.c_str(), hwnd, GetLanguageText(kDialogSection, kTextRepairedTitle).c_str(),
+                           CUIMessageBox::kStyleOk);
+        });
+    }
     if (channel) {
         channel->Listen(
             [hwnd] {

@@ -150,7 +150,8 @@ int ChooseStartupLanguage() {
         WriteLanguageId(shipped ? id : 2052);
     }
     SetCurrentLanguageId(id);
-    CreateDirectoryPath(DataDirectory() + "db");
+    // No home, no data folder: never a "db" folder wherever the program was started.
+    if (const std::string data = DataDirectory(); !data.empty()) CreateDirectoryPath(data + "db");
     return id;
 }
 

@@ -2,15 +2,18 @@
 
 #include "base/AsciiText.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "base/PrivateFiles.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
 #include "config/ValueParsing.h"
@@ -23,9 +26,29 @@ constexpr const char* kSection = "[settings]";
 
 enum class Open { kOk, kCreated, kFailed };
 
+// Writes `text` into a new file that only this user may open; false (and no
+// file left) when that cannot be done whole.
+bool WritePrivateFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+    if (fd < 0) return false;
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Opens the settings file for reading, creating it (and its folder) when missing.
 Open OpenSettings(std::string& contents) {
     const std::string path = SettingsFilePath();
+    if (path.empty()) return Open::kFailed;
     std::ifstream in(path, std::ios::binary);
     if (in) {
         std::ostringstream all;
@@ -37,11 +60,7 @@ Open OpenSettings(std::string& contents) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return Open::kFailed;  // there but unreadable
     if (!CreateDirectoryPath(std::filesystem::path(path).parent_path())) return Open::kFailed;
-    std::ofstream out(path, std::ios::binary);
-    if (!out) return Open::kFailed;
-    out << kSection << '\n';
-    out.close();
-    return out ? Open::kCreated : Open::kFailed;
+    return WritePrivateFile(path, std::string(kSection) + "\n") ? Open::kCreated : Open::kFailed;
 }
 
 std::string Trim(const std::string& s) {
@@ -102,8 +121,10 @@ int ReadValue(const std::wstring& valueName, bool& failed) {
 }  // namespace
 
 std::string SettingsFilePath() {
+    const std::string home = ConfigHome();
+    if (home.empty()) return {};
     std::string name = WideToUtf8(SoftwareName());
-    return ConfigHome() + "/" + (name.empty() ? "" : name + "/") + "settings.ini";
+    return home + "/" + (name.empty() ? "" : name + "/") + "settings.ini";
 }
 
 int ReadSettingValue(const std::wstring& valueName) {
@@ -119,6 +140,7 @@ int ReadLanguageId() {
 
 void WriteSettingValue(const std::wstring& valueName, const std::wstring& text) {
     const std::string path = SettingsFilePath();
+    if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;  // the key is not created here
     std::ostringstream all;
@@ -155,20 +177,13 @@ void WriteSettingValue(const std::wstring& valueName, const std::wstring& text) 
     }
 
     // Write beside the file and rename over it, so that a crash or a full disk never
-    // leaves half a settings file.
+    // leaves half a settings file; the replacement is as private as a new file.
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        for (const std::string& l : lines) out << l << '\n';
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-    }
+    std::string contents;
+    for (const std::string& l : lines) contents += l + '\n';
     std::error_code ec;
+    std::filesystem::remove(temp, ec);  // left by a crash of an earlier process with our pid
+    if (!WritePrivateFile(temp, contents)) return;
     std::filesystem::rename(temp, path, ec);
     if (ec) std::filesystem::remove(temp, ec);
 }

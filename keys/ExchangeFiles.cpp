@@ -92,6 +92,8 @@ public:
     }
 
     bool ok() const { return ok_; }
+    // Marks the file bad for a reason of the caller's (a limit passed).
+    void Refuse() { ok_ = false; }
 
 private:
     XmlDocument& doc_;
@@ -109,9 +111,14 @@ struct ProfileFile {
 };
 
 // Reads the `item` children of the current level (the cursor is inside
-// `macroitems`).
+// `macroitems`). A macro longer than the program makes refuses the file; the
+// reading stops there.
 void ReadSteps(XmlDocument& doc, FieldReader& f, std::vector<MacroStep>& steps) {
     while (doc.FindElement(L"item")) {
+        if (steps.size() >= static_cast<std::size_t>(kMaxImportMacroSteps)) {
+            f.Refuse();
+            return;
+        }
         MacroStep s;
         s.desc = f.Text(L"desc");
         s.type = f.Number(L"type", 0);
@@ -131,13 +138,15 @@ bool LoadChecked(XmlDocument& doc, const std::filesystem::path& path, ImportResu
     return doc.LoadFile(path) && doc.IsWellFormed();
 }
 
-bool ReadProfileFile(const std::filesystem::path& path, ProfileFile& file, ImportResult& result) {
+bool ReadProfileFile(const std::filesystem::path& path, const ImportLimits& limits, ProfileFile& file,
+                     ImportResult& result) {
     XmlDocument doc;
     if (!LoadChecked(doc, path, result)) return false;
     if (!doc.FindElement(L"profile") || !doc.EnterElement()) return false;
     FieldReader f(doc);
     if (doc.FindElement(L"keyitems") && doc.EnterElement()) {
         while (doc.FindElement(L"item")) {
+            if (file.keys.size() >= static_cast<std::size_t>(limits.MaxKeyItems())) return false;
             KeyAssignment k;
             k.fn_layer = f.Number(L"fn_layer", 0, 1);
             k.key_code = f.Number(L"key_code", 0, 255);
@@ -156,6 +165,7 @@ bool ReadProfileFile(const std::filesystem::path& path, ProfileFile& file, Impor
     doc.FindElement(L"profile");
     doc.EnterElement();
     while (doc.FindElement(L"macroinfo")) {
+        if (file.macros.size() >= static_cast<std::size_t>(limits.MaxMacros())) return false;
         FileMacro m;
         m.record.name = f.Text(L"name");
         m.record.macro_id = f.Number(L"macro_id");
@@ -169,6 +179,7 @@ bool ReadProfileFile(const std::filesystem::path& path, ProfileFile& file, Impor
             }
             doc.LeaveElement();
         }
+        if (!f.ok()) return false;
         file.macros.push_back(std::move(m));
     }
     return f.ok();
@@ -206,6 +217,25 @@ std::vector<KeyAssignment> FinalKeys(std::vector<KeyAssignment> items) {
     }
     std::reverse(kept.begin(), kept.end());
     return kept;
+}
+
+// Whether the keys a file leaves (the last item of each key, functions with a
+// value) fit what one layer of a profile can hold: 200 remapped keys and 200
+// keys with macro or shortcut functions.
+bool WithinLayerLimits(const std::vector<KeyAssignment>& items) {
+    bool seen[2][256] = {};
+    int remaps[2] = {0, 0}, longs[2] = {0, 0};
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        bool& s = seen[it->fn_layer][it->key_code];
+        if (s) continue;
+        s = true;
+        if (it->macro_value == 0 && it->macro_value2 == 0) continue;
+        if (IsRemapKind(it->macro_type)) ++remaps[it->fn_layer];
+        if (IsLongKind(it->macro_type)) ++longs[it->fn_layer];
+    }
+    for (int layer = 0; layer < 2; ++layer)
+        if (remaps[layer] > kMaxRemapKeysPerLayer || longs[layer] > kMaxLongKeysPerLayer) return false;
+    return true;
 }
 
 }  // namespace
@@ -321,10 +351,10 @@ std::wstring NameFromFileTitle(const std::filesystem::path& path) {
     return title.substr(0, dot);
 }
 
-ImportResult ImportProfile(ProfileStore& store, const std::filesystem::path& path) {
+ImportResult ImportProfile(ProfileStore& store, const std::filesystem::path& path, const ImportLimits& limits) {
     ImportResult result;
     ProfileFile file;
-    if (!ReadProfileFile(path, file, result)) return result;
+    if (!ReadProfileFile(path, limits, file, result) || !WithinLayerLimits(file.keys)) return result;
     result.accepted = true;
     result.profileName = NameFromFileTitle(path);
 

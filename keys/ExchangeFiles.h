@@ -6,12 +6,15 @@
 // fixed order. Imports only ever add: a new profile, new macros; nothing that
 // exists is changed. A file is read and checked completely before anything is
 // stored, so a bad file (not well-formed, wrong root, numbers that do not fit,
-// values out of range, oversized) imports nothing, and what a good file brings
+// values out of range, oversized, or holding more than the program itself
+// could have made: see the limits below) imports nothing, and what a good file brings
 // is stored in one store transaction: all of it, or (when the store refuses a
 // write, or the process stops) none of it. Exports write a temporary
 // file beside the target and rename it, so a failed export leaves no file and
 // keeps an older one intact. UI thread (the store serialises itself).
 #pragma once
+
+#include "keys/KeyFunction.h"
 
 #include <filesystem>
 #include <string>
@@ -23,10 +26,29 @@ namespace keyloft {
 
 class ProfileStore;
 
-// Files larger than this are refused before they are read.
-inline constexpr std::uintmax_t kMaxExchangeFileBytes = 8u << 20;
+// Files larger than this are refused before they are read: the XML reader
+// holds about ten bytes per byte of file, and the largest file the program
+// writes (two layers of macro keys, each macro at the recorder's limit) is
+// about 2 MiB.
+inline constexpr std::uintmax_t kMaxExchangeFileBytes = 4u << 20;
 // Longest text attribute (names, labels, captions) an import accepts.
 inline constexpr std::size_t kMaxExchangeTextLength = 4096;
+// Steps of one macro: the recorder stops at 80 actions, and every step the
+// program makes is an action (editing only moves and deletes steps).
+inline constexpr int kMaxImportMacroSteps = 80;
+// Keys a layout can hold: keys are named by one byte.
+inline constexpr int kKeyCodeSpace = 256;
+
+// What a profile import may hold, from the keys of the selected model's
+// layout: as many key items as two layers of it have keys, and as many macros
+// as those keys can play (at most kMaxLongKeysPerLayer a layer, the limit of
+// macro and shortcut keys). A layer also holds at most kMaxRemapKeysPerLayer
+// remapped keys.
+struct ImportLimits {
+    int layoutKeys = kKeyCodeSpace;
+    int MaxKeyItems() const { return 2 * layoutKeys; }
+    int MaxMacros() const { return 2 * (layoutKeys < kMaxLongKeysPerLayer ? layoutKeys : kMaxLongKeysPerLayer); }
+};
 
 bool ExportProfile(ProfileStore& store, int profileId, const std::wstring& profileName,
                    const std::filesystem::path& path);
@@ -50,7 +72,8 @@ struct ImportResult {
     std::wstring profileName;  // the name given to the new profile
 };
 
-ImportResult ImportProfile(ProfileStore& store, const std::filesystem::path& path);
+ImportResult ImportProfile(ProfileStore& store, const std::filesystem::path& path,
+                           const ImportLimits& limits = ImportLimits());
 ImportResult ImportMacro(ProfileStore& store, const std::filesystem::path& path);
 
 }  // namespace keyloft

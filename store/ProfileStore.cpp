@@ -1,10 +1,13 @@
 #include "store/ProfileStore.h"
 
+#include "base/PrivateFiles.h"
 #include "base/WideString.h"
 #include "store/StoreQuery.h"
 #include "store/StoreSchema.h"
 
+#include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace keyloft {
@@ -30,6 +33,26 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
     std::error_code error;
     return std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), error);
+}
+
+// What SQLite keeps beside a database while it works on it. The journal and
+// the write-ahead log belong to the file's content: a left-over one is played
+// back into whatever file of that name is opened next.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-journal", "-shm"};
+
+// A free name beside the damaged file that says what it is and when it was
+// put aside, and still ends in ".db" for database tools.
+std::string AsideName(const std::string& path) {
+    const std::string stem = path.size() > 3 && path.ends_with(".db") ? path.substr(0, path.size() - 3) : path;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 1;; ++n) {
+        std::string name = stem + "-damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".db";
+        if (!FileExists(name) && !FileExists(name + "-wal") && !FileExists(name + "-journal")) return name;
+    }
 }
 
 bool IsUsableModelName(const std::wstring& modelName) {
@@ -114,11 +137,16 @@ void ProfileStore::DeleteDatabaseFile(const std::wstring& dataDirectory,
         open_ = false;
     }
     RemoveFile(path);
-    // A journal left by an interrupted write would otherwise be played back
-    // into the fresh file of the same name and corrupt it.
-    RemoveFile(path + "-journal");
-    RemoveFile(path + "-wal");
-    RemoveFile(path + "-shm");
+    // A journal or log left by an interrupted write would otherwise be played
+    // back into the fresh file of the same name and corrupt it.
+    for (const char* suffix : kCompanionSuffixes) RemoveFile(path + suffix);
+}
+
+std::string ProfileStore::TakeRecoveredFrom() {
+    Lock lock(mutex_);
+    std::string path;
+    path.swap(recoveredFrom_);
+    return path;
 }
 
 void ProfileStore::CloseConnection() {
@@ -126,15 +154,33 @@ void ProfileStore::CloseConnection() {
 }
 
 bool ProfileStore::OpenExisting() {
+    // Files an older version made with the umask's 0644: recorded macros and
+    // typed texts are nobody else's to read.
+    TightenToOwner(path_);
+    for (const char* suffix : kCompanionSuffixes) TightenToOwner(path_ + suffix);
     if (!db_.Open(path_.c_str(), kSqliteOpenReadWrite | kSqliteOpenFullMutex)) return false;
     connectionPath_ = path_;
     // SQLite opens any file and only complains at the first read, so the file
-    // is checked here, while nothing has been written to it yet: a file that
-    // is not a sound database stays exactly as it was.
-    if (!PassesQuickCheck()) {
-        CloseConnection();
-        return false;
+    // is checked here, while nothing has been written to it yet. Until it is
+    // found sound, closing must not play the log into it nor remove the log.
+    db_.SetCheckpointOnClose(false);
+    switch (CheckFile()) {
+        case FileState::kSound:
+            db_.SetCheckpointOnClose(true);
+            break;
+        case FileState::kDamaged:
+            // A damaged file would leave the program without profiles and no
+            // word why: it is kept aside, untouched, and a fresh one takes its
+            // place (the controller fills it with the first-run content).
+            CloseConnection();
+            return RecoverFromDamage();
+        case FileState::kUnreadable:
+            // Locked by another program or an I/O error: not known to be
+            // damaged, so it is left exactly as it is.
+            CloseConnection();
+            return false;
     }
+    UseWriteAheadLog();
     // A file without any table is what a crash right after creating it leaves
     // behind; it holds nothing, so it gets the schema a new file would get.
     // When that fails (another program holds the file's write lock, say) the
@@ -147,20 +193,50 @@ bool ProfileStore::OpenExisting() {
     return true;
 }
 
+bool ProfileStore::RecoverFromDamage() {
+    const std::string aside = AsideName(path_);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(path_), std::filesystem::path(aside), error);
+    if (error) return false;  // cannot be moved: it stays, and so does the store's silence
+    // The log and journal go with it (a database tool opening the kept file
+    // plays them back); the shared-memory index is rebuilt from the log.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        if (FileExists(path_ + suffix))
+            std::filesystem::rename(std::filesystem::path(path_ + suffix), std::filesystem::path(aside + suffix), error);
+    }
+    RemoveFile(path_ + "-shm");
+    if (!CreateDatabase()) return false;
+    recoveredFrom_ = aside;
+    return true;
+}
+
 bool ProfileStore::CreateDatabase() {
     if (db_.IsOpen()) return true;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-    if (!db_.Open(path_.c_str(), kSqliteOpenReadWrite | kSqliteOpenCreate | kSqliteOpenFullMutex))
+    CreatePrivateDirectories(std::filesystem::path(path_).parent_path());
+    // Made here, user-only, before SQLite opens it: SQLite would make it with
+    // the umask's permissions, and its log and index files copy the database's.
+    if (!EnsurePrivateFile(path_)) return false;
+    if (!db_.Open(path_.c_str(), kSqliteOpenReadWrite | kSqliteOpenCreate | kSqliteOpenFullMutex)) {
+        RemoveFile(path_);
         return false;
+    }
     connectionPath_ = path_;
+    UseWriteAheadLog();
     if (RunSchemaStatements()) return true;
     // The file did not exist before this call: a half-made schema would be
     // taken for a real database next time, so it goes.
     CloseConnection();
     RemoveFile(path_);
-    RemoveFile(path_ + "-journal");
+    for (const char* suffix : kCompanionSuffixes) RemoveFile(path_ + suffix);
     return false;
+}
+
+void ProfileStore::UseWriteAheadLog() {
+    // Kept in the file, so this only writes the first time. A commit then
+    // appends to the log and a power cut can only lose the newest commits;
+    // with another program holding the file the mode simply stays as it was.
+    StoreQuery query(db_, "PRAGMA journal_mode = WAL");
+    query.Next();
 }
 
 bool ProfileStore::RunSchemaStatements() {
@@ -180,9 +256,19 @@ bool ProfileStore::HasAnySchemaObject() {
     return query.Next() && query.ColInt(0) > 0;
 }
 
-bool ProfileStore::PassesQuickCheck() {
-    StoreQuery query(db_, "PRAGMA quick_check(1)");
-    return query.Next() && query.ColText(0) == L"ok";
+ProfileStore::FileState ProfileStore::CheckFile() {
+    // A file that is no database fails already when the check is prepared
+    // (SQLite reads the header then), a damaged one while it runs.
+    SQLiteStatement check;
+    int rc = db_.Prepare(check, "PRAGMA quick_check(1)");
+    if (rc == kSqliteOk) rc = check.Step();
+    if (rc == kSqliteRow) {
+        const char* verdict = check.ColumnText(0);
+        return verdict != nullptr && std::string_view(verdict) == "ok" ? FileState::kSound : FileState::kDamaged;
+    }
+    // SQLite's primary result code: the extended codes keep it in the low byte.
+    const int primary = rc & 0xFF;
+    return primary == kSqliteCorrupt || primary == kSqliteNotADatabase ? FileState::kDamaged : FileState::kUnreadable;
 }
 
 }  // namespace keyloft

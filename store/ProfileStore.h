@@ -47,14 +47,26 @@ public:
     // Opens the model's file, creating it with the schema when it is missing.
     // An existing file gets no schema statement, except an empty one (no table
     // at all, as a crash right after creating it leaves it), which is filled.
-    // A file that is not a readable SQLite database is left untouched and the
-    // store stays closed. Opening the file that is already open keeps the
-    // connection; opening another one closes the old connection first. A model
-    // name with '/' or NUL in it is refused. A failed Open holds no connection.
+    // The file runs with a write-ahead log and NORMAL synchronous writes, so a
+    // power cut costs at most the last commits, never the file. The folder is
+    // made 0700 and the file (with its log and index) 0600; older, looser
+    // ones are tightened. A file that SQLite finds damaged (or that is no
+    // database) is moved aside unchanged, with its log, under a name ending in
+    // "-damaged-<date>-<time>.db", and a fresh file with the schema takes its
+    // place: Open succeeds and TakeRecoveredFrom names the kept file. A file
+    // that cannot be read for another reason (another program locks it) is
+    // left as it is and the store stays closed. Opening the file that is
+    // already open keeps the connection; opening another one closes the old
+    // connection first. A model name with '/' or NUL in it is refused. A
+    // failed Open holds no connection.
     bool Open(const std::wstring& dataDirectory, const std::wstring& modelName);
+    // The path (UTF-8) where the last Open kept a damaged file before starting
+    // a fresh one, once: the call clears it, so the user is told only once.
+    // Empty when nothing was recovered since the last call.
+    std::string TakeRecoveredFrom();
     void Close();
     bool IsOpen() const;
-    // Removes the model's file (and a journal SQLite may have left beside it),
+    // Removes the model's file (and the log, journal and index SQLite keeps beside it),
     // closing the store first when that file is the open one. Not reported.
     // Names that Open refuses remove nothing.
     void DeleteDatabaseFile(const std::wstring& dataDirectory, const std::wstring& modelName);
@@ -152,11 +164,15 @@ public:
     int GetSelectedMusicLayer(int target);
 
 private:
+    enum class FileState { kSound, kDamaged, kUnreadable };
+
     bool OpenExisting();
+    bool RecoverFromDamage();
     bool CreateDatabase();
+    void UseWriteAheadLog();
     bool RunSchemaStatements();
     bool HasAnySchemaObject();
-    bool PassesQuickCheck();
+    FileState CheckFile();
     void CloseConnection();
 
     SQLiteDB db_;
@@ -169,6 +185,8 @@ private:
     bool open_ = false;
     // The file the held connection belongs to (empty when none is held).
     std::string connectionPath_;
+    // Where a damaged file was kept, until TakeRecoveredFrom hands it out.
+    std::string recoveredFrom_;
 };
 
 // A group of store operations that happens whole or not at all.

@@ -6,7 +6,8 @@
 
 namespace keyloft {
 
-static_assert(kSqliteOk == SQLITE_OK && kSqliteMisuse == SQLITE_MISUSE &&
+static_assert(kSqliteOk == SQLITE_OK && kSqliteMisuse == SQLITE_MISUSE && kSqliteCorrupt == SQLITE_CORRUPT &&
+              kSqliteNotADatabase == SQLITE_NOTADB &&
               kSqliteRow == SQLITE_ROW && kSqliteDone == SQLITE_DONE);
 static_assert(kSqliteOpenReadWrite == SQLITE_OPEN_READWRITE &&
               kSqliteOpenCreate == SQLITE_OPEN_CREATE &&
@@ -39,9 +40,11 @@ bool SQLiteDB::Open(const char* utf8Path, int flags) {
         return false;
     }
     db_ = handle;
-    // Settings are small and rewritten often; waiting for the disk on every
-    // change would make the interface stutter.
-    Exec("PRAGMA synchronous = OFF; ");
+    // In write-ahead mode NORMAL waits for the disk only when the log is
+    // copied into the database, not on every commit, so small frequent writes
+    // stay as quick as with no waiting at all, and a power cut can lose the
+    // last changes but never damages the file (which OFF could).
+    Exec("PRAGMA synchronous = NORMAL; ");
     return true;
 }
 
@@ -79,6 +82,11 @@ int SQLiteDB::Changes() const {
 
 void SQLiteDB::Interrupt() {
     if (db_ != nullptr) sqlite3_interrupt(db_);
+}
+
+int SQLiteDB::SetCheckpointOnClose(bool checkpoint) {
+    if (db_ == nullptr) return SQLITE_MISUSE;
+    return sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
 }
 
 bool SQLiteDB::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }

@@ -18,7 +18,9 @@ namespace keyloft {
 
 // The SQLite result codes this layer and its callers look at.
 inline constexpr int kSqliteOk = 0;
+inline constexpr int kSqliteCorrupt = 11;
 inline constexpr int kSqliteMisuse = 21;
+inline constexpr int kSqliteNotADatabase = 26;
 inline constexpr int kSqliteRow = 100;
 inline constexpr int kSqliteDone = 101;
 
@@ -40,8 +42,9 @@ public:
     SQLiteDB& operator=(const SQLiteDB&) = delete;
 
     // Closes a held connection first (interrupting whatever runs on it), then
-    // opens `utf8Path` with `flags` and turns synchronous writes off. False when
-    // the path is null or SQLite refuses; no handle is held afterwards then.
+    // opens `utf8Path` with `flags` and sets synchronous writes to NORMAL (the
+    // journal mode is the caller's: the store uses the write-ahead log). False
+    // when the path is null or SQLite refuses; no handle is held afterwards then.
     bool Open(const char* utf8Path, int flags);
     // True when nothing is held or the close succeeded; on failure (a statement
     // still prepared) the handle stays and false is returned.
@@ -59,6 +62,10 @@ public:
     int Changes() const;
     // Makes a running statement stop at its next opportunity.
     void Interrupt();
+    // Whether closing the connection copies the write-ahead log into the file
+    // and removes the log (SQLite's default). Off, a close leaves both files
+    // exactly as they are. Returns the SQLite result code.
+    int SetCheckpointOnClose(bool checkpoint);
     // True while a transaction is open on the connection (BEGIN without its
     // END or ROLLBACK yet); false when closed.
     bool InTransaction() const;

@@ -2,6 +2,7 @@
 // lists, the recorder's per-event work, a full upload's CPU time (pauses run on
 // the virtual clock) and an exchange-file round trip.
 #include "base/Clock.h"
+#include "config/XmlDocument.h"
 #include "devicesim/Simulator.h"
 #include "keys/ExchangeFiles.h"
 #include "keys/KeyEvents.h"
@@ -13,8 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace keyloft {
@@ -122,13 +127,25 @@ void BM_ProfileExportImport(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileExportImport)->Unit(benchmark::kMillisecond);
 
-// Hostile files at the 8 MiB limit: 120,000 key items, or one macro of 289,256
-// steps. Each iteration imports into an empty store (made outside the timing).
-std::filesystem::path WriteHostileFile(const std::filesystem::path& dir, bool keys) {
-    constexpr std::size_t kLimit = kMaxExchangeFileBytes;
+// The process's peak resident memory since the last reset, in MiB: the
+// kernel's high-water mark (VmHWM), which writing 5 to clear_refs resets.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double PeakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Hostile files of `bytes` bytes: 120,000 key items (fewer in a smaller
+// file), or one macro of as many steps as fit. Each iteration imports into an empty store (made outside the timing).
+std::filesystem::path WriteHostileFile(const std::filesystem::path& dir, bool keys,
+                                       std::size_t bytes = 8u << 20) {
+    const std::size_t kLimit = bytes;
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
     if (keys) {
-        constexpr int kItems = 120000;
+        const int kItems = static_cast<int>(std::min<std::size_t>(120000, kLimit / 80));
         text += "<profile>\r\n<keyitems>\r\n";
         const std::size_t tail = std::string("</keyitems>\r\n</profile>\r\n").size();
         const std::size_t perItem = (kLimit - text.size() - tail) / kItems;
@@ -155,46 +172,79 @@ std::filesystem::path WriteHostileFile(const std::filesystem::path& dir, bool ke
     return path;
 }
 
-void HostileImport(benchmark::State& state, bool keys) {
+// peak_rss_mib: the whole process's peak while the imports ran (the store,
+// the benchmark library and the file's bytes included). Hostile files are
+// refused whole; what the iterations measure is the cost of saying no. A
+// refusal takes microseconds while making a fresh store takes milliseconds,
+// so the rows run a fixed number of iterations.
+void HostileImport(benchmark::State& state, bool keys, std::size_t bytes = 8u << 20) {
     std::string pattern = (std::filesystem::temp_directory_path() / "keyloft-keys-bench-XXXXXX").string();
     const std::filesystem::path dir = mkdtemp(pattern.data());
-    const auto path = WriteHostileFile(dir, keys);
+    const auto path = WriteHostileFile(dir, keys, bytes);
     ProfileStore store;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         store.DeleteDatabaseFile(dir.wstring() + L"/", L"Bench");
         store.Open(dir.wstring() + L"/", L"Bench");
+        ResetPeakMemory();
         state.ResumeTiming();
         const ImportResult r = keys ? ImportProfile(store, path) : ImportMacro(store, path);
-        if (!r.stored) state.SkipWithError("the import stored nothing");
+        state.PauseTiming();
+        peak = std::max(peak, PeakMemoryMiB());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(r);
     }
     store.Close();
+    state.counters["peak_rss_mib"] = peak;
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
 
-void BM_ImportHostile120000KeyItems(benchmark::State& state) { HostileImport(state, true); }
-BENCHMARK(BM_ImportHostile120000KeyItems)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 8 MiB: refused by size before the file is read.
+void BM_ImportHostile8MiBKeyItems(benchmark::State& state) { HostileImport(state, true); }
+BENCHMARK(BM_ImportHostile8MiBKeyItems)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_ImportHostile289256MacroSteps(benchmark::State& state) { HostileImport(state, false); }
-BENCHMARK(BM_ImportHostile289256MacroSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ImportHostile8MiBMacroSteps(benchmark::State& state) { HostileImport(state, false); }
+BENCHMARK(BM_ImportHostile8MiBMacroSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Exporting what such an import stored: one macro of 289,256 steps.
-void BM_ExportMacro289256Steps(benchmark::State& state) {
+// Just under the size limit: read, then refused for what they hold.
+void BM_ImportHostileAtLimitKeyItems(benchmark::State& state) {
+    HostileImport(state, true, kMaxExchangeFileBytes - 64);
+}
+BENCHMARK(BM_ImportHostileAtLimitKeyItems)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ImportHostileAtLimitMacroSteps(benchmark::State& state) {
+    HostileImport(state, false, kMaxExchangeFileBytes - 64);
+}
+BENCHMARK(BM_ImportHostileAtLimitMacroSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The XML reader alone on an 8 MiB file of small elements: its text and
+// element index are what an import would pay before any check could look at
+// it (about 80 MiB, which is why imports refuse such files by size first).
+void BM_XmlLoad8MiB(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "keyloft-keys-bench-XXXXXX").string();
     const std::filesystem::path dir = mkdtemp(pattern.data());
-    ProfileStore store;
-    store.Open(dir.wstring() + L"/", L"Bench");
-    const ImportResult r = ImportMacro(store, WriteHostileFile(dir, false));
+    const auto path = WriteHostileFile(dir, false);
+    double peak = 0;
     for (auto _ : state) {
-        if (!ExportMacro(store, r.macroId, dir / "Out.xml")) state.SkipWithError("the export failed");
+        state.PauseTiming();
+        ResetPeakMemory();
+        state.ResumeTiming();
+        {
+            XmlDocument doc;
+            benchmark::DoNotOptimize(doc.LoadFile(path));
+        }
+        state.PauseTiming();
+        peak = std::max(peak, PeakMemoryMiB());
+        state.ResumeTiming();
     }
-    store.Close();
+    state.counters["peak_rss_mib"] = peak;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_ExportMacro289256Steps)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_XmlLoad8MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace keyloft

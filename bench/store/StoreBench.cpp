@@ -1,9 +1,12 @@
-// The store's two hot paths against the same statements run straight on the
+// The store's hot paths against the same statements run straight on the
 // SQLite C interface: reading the 200-profile list (every profile switch and
-// start) and saving a 200-key light set in one transaction (every paint
-// action). Both sides build the same records with the same text conversion,
+// start), saving a 200-key light set in one transaction (every paint action)
+// and the single-row writes that commit on their own (a key assignment, a
+// setting: every click on the key and settings pages). Both sides build the
+// same records with the same text conversion and open the file the same way,
 // so the difference is what the wrapper costs: locking, statement objects and
-// binding helpers.
+// binding helpers. The single-row rows also show what each commit costs on
+// the disk under the store's journal settings.
 //
 // Run: keyloft-bench-store --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 #include "base/WideString.h"
@@ -29,7 +32,8 @@ std::string MakeTempDir() {
 }
 
 // One store file filled with 200 profiles, opened both through the store and
-// on a raw connection of its own (the same serialized mode and pragma).
+// on a raw connection of its own (the same serialized mode and pragma; the
+// write-ahead log is a property of the file).
 struct Setup {
     Setup() : dir(MakeTempDir()) {
         const std::wstring data = Utf8ToWide(dir) + L"/";
@@ -39,9 +43,10 @@ struct Setup {
             profile.name = L"Profile " + std::to_wstring(i) + L" \u914d\u7f6e";
             store.AddProfile(profile);
         }
+        store.WriteDefaultConfig();
         sqlite3_open_v2(store.DatabasePath().c_str(), &raw,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-        sqlite3_exec(raw, "PRAGMA synchronous = OFF; ", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "PRAGMA synchronous = NORMAL; ", nullptr, nullptr, nullptr);
         for (int i = 0; i < kKeys; ++i) lights.push_back(KeyLight{0, 1, 128, i, 0x00FFFFFF - i});
     }
     ~Setup() {
@@ -135,10 +140,38 @@ void BM_SaveKeyLights_Raw(benchmark::State& state) {
     }
 }
 
+// One key assignment replaced per iteration: a DELETE and an INSERT, each its
+// own commit, as the key page does for every picked function.
+void BM_SaveKeyAssignment_Store(benchmark::State& state) {
+    Setup& s = Shared();
+    KeyAssignment key;
+    key.profile = 1;
+    key.key_code = 4;
+    key.macro_type = 2;
+    key.macro_desc = L"B";
+    int value = 0;
+    for (auto _ : state) {
+        key.macro_value = 5 + (++value % 90);
+        if (s.store.SaveKeyAssignment(key) < 1) state.SkipWithError("row not stored");
+    }
+}
+
+// One setting written per iteration: a single UPDATE that commits on its own.
+void BM_SetConfigValue_Store(benchmark::State& state) {
+    Setup& s = Shared();
+    int value = 0;
+    for (auto _ : state) {
+        if (!s.store.SetConfigValue(L"sleeptime", std::to_wstring(++value % 7)))
+            state.SkipWithError("setting not stored");
+    }
+}
+
 BENCHMARK(BM_LoadProfiles_Store)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadProfiles_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveKeyLights_Store)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveKeyLights_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveKeyAssignment_Store)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetConfigValue_Store)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace keyloft

@@ -10,6 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <vector>
 
 namespace keyloft::platform::testing {
@@ -57,21 +60,22 @@ void RunQtEvents(int ms) {
     }
 }
 
-std::wstring ReadClipboardAsPeer(const std::string& displayName, int timeoutMs) {
+std::string ReadClipboardTargetAsPeer(const std::string& displayName, const std::string& targetName, int timeoutMs) {
     Display* d = XOpenDisplay(displayName.c_str());
     if (!d) return {};
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const Atom target = XInternAtom(d, targetName.c_str(), False);
     const Atom property = XInternAtom(d, "KEYLOFT_PASTE", False);
-    std::wstring text;
+    std::string bytes;
     if (XGetSelectionOwner(d, clipboard) != None) {
-        XConvertSelection(d, clipboard, utf8, property, w, CurrentTime);
+        XConvertSelection(d, clipboard, target, property, w, CurrentTime);
         XFlush(d);
         const auto until = keyloft::NowMs() + timeoutMs;
         bool answered = false;
         while (!answered && keyloft::NowMs() < until) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // An owner inside this process answers from its event loop.
+            if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             while (XPending(d) > 0) {
                 XEvent ev;
                 XNextEvent(d, &ev);
@@ -84,7 +88,12 @@ std::wstring ReadClipboardAsPeer(const std::string& displayName, int timeoutMs) 
                 unsigned char* data = nullptr;
                 if (XGetWindowProperty(d, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
                                        &items, &left, &data) == Success && data) {
-                    text = keyloft::Utf8ToWide(std::string(reinterpret_cast<char*>(data), items));
+                    if (format == 32) {
+                        // Atoms (TARGETS) come as longs, whatever their size on the wire.
+                        bytes.assign(reinterpret_cast<char*>(data), items * sizeof(long));
+                    } else {
+                        bytes.assign(reinterpret_cast<char*>(data), items * (format / 8));
+                    }
                     XFree(data);
                 }
             }
@@ -93,7 +102,82 @@ std::wstring ReadClipboardAsPeer(const std::string& displayName, int timeoutMs) 
     }
     XDestroyWindow(d, w);
     XCloseDisplay(d);
-    return text;
+    return bytes;
+}
+
+std::wstring ReadClipboardAsPeer(const std::string& displayName, int timeoutMs) {
+    return keyloft::Utf8ToWide(ReadClipboardTargetAsPeer(displayName, "UTF8_STRING", timeoutMs));
+}
+
+std::vector<std::string> ReadClipboardTargetsAsPeer(const std::string& displayName, int timeoutMs) {
+    const std::string bytes = ReadClipboardTargetAsPeer(displayName, "TARGETS", timeoutMs);
+    std::vector<std::string> names;
+    Display* d = XOpenDisplay(displayName.c_str());
+    if (!d) return names;
+    for (std::size_t at = 0; at + sizeof(long) <= bytes.size(); at += sizeof(long)) {
+        long atom = 0;
+        std::memcpy(&atom, bytes.data() + at, sizeof atom);
+        if (char* name = XGetAtomName(d, static_cast<Atom>(atom))) {
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    XCloseDisplay(d);
+    return names;
+}
+
+bool ServeClipboardAsPeer(const std::string& displayName, const std::string& text, int maxMs, int readyFd) {
+    Display* d = XOpenDisplay(displayName.c_str());
+    if (!d) return false;
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    const Atom targets = XInternAtom(d, "TARGETS", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    bool taken = false;
+    if (XGetSelectionOwner(d, clipboard) == w) {
+        if (readyFd >= 0) {
+            const char one = 1;
+            (void)!::write(readyFd, &one, 1);
+        }
+        const auto until = keyloft::NowMs() + maxMs;
+        while (!taken && keyloft::NowMs() < until) {
+            while (XPending(d) > 0) {
+                XEvent ev;
+                XNextEvent(d, &ev);
+                if (ev.type == SelectionClear) {
+                    taken = true;
+                    break;
+                }
+                if (ev.type != SelectionRequest) continue;
+                const XSelectionRequestEvent& req = ev.xselectionrequest;
+                XSelectionEvent reply{};
+                reply.type = SelectionNotify;
+                reply.requestor = req.requestor;
+                reply.selection = req.selection;
+                reply.target = req.target;
+                reply.time = req.time;
+                reply.property = req.property != None ? req.property : req.target;
+                if (req.target == targets) {
+                    const Atom offered[] = {targets, utf8};
+                    XChangeProperty(d, req.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(offered), 2);
+                } else if (req.target == utf8) {
+                    XChangeProperty(d, req.requestor, reply.property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                } else {
+                    reply.property = None;
+                }
+                XSendEvent(d, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+                XFlush(d);
+            }
+            keyloft::SleepMs(2);
+        }
+    }
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+    return taken;
 }
 
 }  // namespace keyloft::platform::testing

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace keyloft::platform::testing {
 
@@ -38,5 +39,16 @@ void RunQtEvents(int ms);
 // or empty when there is no owner. Keeps the Qt event loop running meanwhile,
 // so that an owner inside this process can answer.
 std::wstring ReadClipboardAsPeer(const std::string& display, int timeoutMs);
+// The CLIPBOARD owner's data for one target (type) as raw bytes, as another
+// client asks for it; empty when there is no owner or it refuses the target.
+std::string ReadClipboardTargetAsPeer(const std::string& display, const std::string& target, int timeoutMs);
+// The names of the targets (types) the CLIPBOARD owner offers.
+std::vector<std::string> ReadClipboardTargetsAsPeer(const std::string& display, int timeoutMs);
+
+// Another program's copy: takes the CLIPBOARD with `text` on a connection of
+// its own and serves it (TARGETS and UTF8_STRING) until another client takes
+// the clipboard (true) or `maxMs` pass (false). Blocks; meant for a child
+// process of the test. `ready` is written one byte once the clipboard is owned.
+bool ServeClipboardAsPeer(const std::string& display, const std::string& text, int maxMs, int readyFd = -1);
 
 }  // namespace keyloft::platform::testing

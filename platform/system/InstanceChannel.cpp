@@ -8,12 +8,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "base/WideString.h"
 
@@ -24,8 +27,23 @@ constexpr char kMagic[4] = {'K', 'L', 'F', '1'};
 constexpr std::uint32_t kKindShow = 1;
 constexpr std::uint32_t kKindMessage = 2;
 constexpr std::size_t kFrameSize = 32;
-// How long a connected peer may take to send its frame or to hear the answer.
+// How long a connected peer may take to send its whole frame, counted from
+// its connection, however it spreads the bytes.
 constexpr int kPeerTimeoutMs = 1000;
+// How long a caller waits in all for the instance: to connect, send and hear
+// the answer. Above the listener's own limit, so that a request it takes in
+// its last moment is still answered.
+constexpr int kCallerTimeoutMs = 1500;
+// Peers served at once. Further ones push out the peer that has waited
+// longest, so slow peers can delay a new one by their time limit at most.
+constexpr std::size_t kMaxPeers = 64;
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
 
 using Frame = std::array<unsigned char, kFrameSize>;
 
@@ -104,40 +122,82 @@ bool WriteAll(int fd, const unsigned char* p, std::size_t n) {
     return true;
 }
 
-// Reads exactly n bytes within the time-out; false on a short, slow or closed peer.
-bool ReadAll(int fd, unsigned char* p, std::size_t n, int timeoutMs) {
-    while (n > 0) {
-        pollfd pfd{fd, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, timeoutMs);
+// Waits for `events` on a non-blocking socket until the deadline.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd pfd{fd, events, 0};
+        const int r = ::poll(&pfd, 1, MsLeft(deadline));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        const ssize_t got = ::recv(fd, p, n, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        n -= static_cast<std::size_t>(got);
+        return r > 0 && (pfd.revents & events);
     }
-    return true;
+}
+
+// A local socket's connect does not wait for the listener to accept, but it
+// blocks (or, non-blocking, fails with EAGAIN) while the listener's queue is
+// full; then it is tried again until the deadline.
+bool ConnectBy(int fd, const sockaddr_un& addr, Clock::time_point deadline) {
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EINPROGRESS) {
+            if (!WaitFor(fd, POLLOUT, deadline)) return false;
+            int error = 0;
+            socklen_t len = sizeof error;
+            return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+        }
+        if (errno != EAGAIN || MsLeft(deadline) == 0) return false;
+        ::usleep(5000);
+    }
 }
 
 bool Exchange(const std::wstring& name, const Frame& frame, const std::string& runtimeDir) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCallerTimeoutMs);
     const std::string dir = Folder(runtimeDir);
     if (!PrivateFolder(dir)) return false;
     sockaddr_un addr{};
     if (!FillAddress(InstanceChannel::SocketPath(name, dir), addr)) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     bool ok = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        WriteAll(fd, frame.data(), frame.size())) {
+    if (ConnectBy(fd, addr, deadline)) {
+        std::size_t sent = 0;
+        while (sent < frame.size()) {
+            const ssize_t w = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+            if (w > 0) {
+                sent += static_cast<std::size_t>(w);
+            } else if (w < 0 && errno == EINTR) {
+                continue;
+            } else if (w < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT, deadline)) {
+                continue;
+            } else {
+                break;
+            }
+        }
         unsigned char answer = 0;
-        ok = ReadAll(fd, &answer, 1, kPeerTimeoutMs) && answer == 'K';
+        while (sent == frame.size()) {
+            const ssize_t got = ::recv(fd, &answer, 1, 0);
+            if (got == 1) {
+                ok = answer == 'K';
+                break;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && errno == EAGAIN && WaitFor(fd, POLLIN, deadline)) continue;
+            break;
+        }
     }
     ::close(fd);
     return ok;
 }
 
 }  // namespace
+
+// A connected peer whose frame is still coming in.
+struct Peer {
+    int fd = -1;
+    Clock::time_point deadline;
+    Frame frame{};
+    std::size_t got = 0;
+};
 
 struct InstanceChannel::Impl {
     std::string lockPath;
@@ -150,7 +210,11 @@ struct InstanceChannel::Impl {
     std::function<void(const InstanceMessage&)> onMessage;
 
     void Serve();
-    void HandlePeer(int fd);
+    void Accept(std::vector<Peer>& peers);
+    // Reads what the peer has sent; false when it is done with (answered,
+    // refused or gone) and may be closed.
+    bool ReadFrom(Peer& peer);
+    bool Handle(const Frame& f);
 };
 
 InstanceChannel::~InstanceChannel() {
@@ -217,10 +281,10 @@ bool InstanceChannel::Listen(std::function<void()> onShow, std::function<void(co
     if (!FillAddress(d.socketPath, addr)) return false;
     // We hold the lock, so a socket file left here is a dead instance's.
     ::unlink(d.socketPath.c_str());
-    d.listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    d.listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (d.listenFd < 0) return false;
     if (::bind(d.listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::chmod(d.socketPath.c_str(), 0600) != 0 || ::listen(d.listenFd, 8) != 0 ||
+        ::chmod(d.socketPath.c_str(), 0600) != 0 || ::listen(d.listenFd, SOMAXCONN) != 0 ||
         ::pipe2(d.wakePipe, O_CLOEXEC) != 0) {
         ::close(d.listenFd);
         d.listenFd = -1;
@@ -233,44 +297,102 @@ bool InstanceChannel::Listen(std::function<void()> onShow, std::function<void(co
     return true;
 }
 
+// One thread serves every peer at once: each frame has its own deadline from
+// the moment its peer connected, and a peer that dribbles its bytes only
+// holds its own slot, never the listener, so a second start is answered
+// within a poll round whatever other clients do.
 void InstanceChannel::Impl::Serve() {
+    std::vector<Peer> peers;
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        const int r = ::poll(fds, 2, -1);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return;
+        fds.clear();
+        fds.push_back({wakePipe[0], POLLIN, 0});
+        fds.push_back({listenFd, POLLIN, 0});
+        Clock::time_point next = Clock::time_point::max();
+        for (const Peer& p : peers) {
+            fds.push_back({p.fd, POLLIN, 0});
+            next = std::min(next, p.deadline);
         }
-        if (fds[1].revents) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        const int peer = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0) continue;
-        HandlePeer(peer);
-        ::close(peer);
+        const int r = ::poll(fds.data(), fds.size(), peers.empty() ? -1 : std::max(MsLeft(next), 1));
+        if (r < 0 && errno != EINTR) break;
+        if (r > 0 && fds[0].revents) break;
+        // Peers first (their entries follow the two fixed ones), then new ones.
+        std::vector<Peer> kept;
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            Peer& p = peers[i];
+            const bool ready = r > 0 && fds[i + 2].revents != 0;
+            const bool open = (ready ? ReadFrom(p) : true) && Clock::now() < p.deadline;
+            if (open) kept.push_back(p);
+            else ::close(p.fd);
+        }
+        peers.swap(kept);
+        if (r > 0 && (fds[1].revents & POLLIN)) Accept(peers);
+    }
+    for (const Peer& p : peers) ::close(p.fd);
+}
+
+void InstanceChannel::Impl::Accept(std::vector<Peer>& peers) {
+    for (;;) {
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;  // nothing more queued (or a peer that went away)
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid()) {
+            ::close(fd);
+            continue;
+        }
+        if (peers.size() >= kMaxPeers) {
+            // The oldest is the nearest to its deadline anyway.
+            auto oldest = std::min_element(peers.begin(), peers.end(),
+                                           [](const Peer& a, const Peer& b) { return a.deadline < b.deadline; });
+            ::close(oldest->fd);
+            peers.erase(oldest);
+        }
+        Peer p;
+        p.fd = fd;
+        p.deadline = Clock::now() + std::chrono::milliseconds(kPeerTimeoutMs);
+        peers.push_back(p);
+        // A peer that sent its frame with the connection is served at once.
+        if (!ReadFrom(peers.back())) {
+            ::close(fd);
+            peers.pop_back();
+        }
     }
 }
 
-void InstanceChannel::Impl::HandlePeer(int fd) {
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid()) return;
-    Frame f{};
-    if (!ReadAll(fd, f.data(), f.size(), kPeerTimeoutMs)) return;
-    if (std::memcmp(f.data(), kMagic, 4) != 0 || Get32(f.data() + 12) != 0) return;
+bool InstanceChannel::Impl::ReadFrom(Peer& p) {
+    for (;;) {
+        const ssize_t got = ::recv(p.fd, p.frame.data() + p.got, p.frame.size() - p.got, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) return true;  // the rest is still to come
+        if (got <= 0) return false;                   // closed before the frame was whole
+        p.got += static_cast<std::size_t>(got);
+        if (p.got < p.frame.size()) continue;
+        if (Handle(p.frame)) {
+            // One byte into an empty socket buffer: it never blocks.
+            const unsigned char ok = 'K';
+            WriteAll(p.fd, &ok, 1);
+        }
+        return false;
+    }
+}
+
+bool InstanceChannel::Impl::Handle(const Frame& f) {
+    if (std::memcmp(f.data(), kMagic, 4) != 0 || Get32(f.data() + 12) != 0) return false;
     const std::uint32_t kind = Get32(f.data() + 4);
     if (kind == kKindShow) {
         if (onShow) onShow();
-    } else if (kind == kKindMessage) {
+        return true;
+    }
+    if (kind == kKindMessage) {
         InstanceMessage m;
         m.message = Get32(f.data() + 8);
         m.wParam = Get64(f.data() + 16);
         m.lParam = static_cast<std::int64_t>(Get64(f.data() + 24));
         if (onMessage) onMessage(m);
-    } else {
-        return;
+        return true;
     }
-    const unsigned char ok = 'K';
-    WriteAll(fd, &ok, 1);
+    return false;
 }
 
 bool InstanceChannel::AskToShow(const std::wstring& name, const std::string& runtimeDir) {

@@ -11,7 +11,10 @@
 // The socket and lock file are created user-only (0600) in a folder that must be
 // owned by this user and closed to others ($XDG_RUNTIME_DIR, or a private folder
 // under /tmp when that is unset). A connection from another user, a frame that is
-// short, too long in coming or of the wrong form is dropped unanswered.
+// short, not whole within 1 s of connecting, or of the wrong form is dropped
+// unanswered. The listener serves all its peers at once, so slow or silent
+// ones never keep it from answering another; a caller gives up after 1.5 s in
+// all (connect, send, answer), so a second start always ends promptly.
 //
 // Threads: Claim on any thread; the handlers run on the channel's own listener
 // thread (post to the window from there). The destructor stops the listener and

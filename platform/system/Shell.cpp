@@ -152,6 +152,27 @@ bool ShellOpen(const std::wstring& wideTarget) {
     return OpenWithDesktop(path);
 }
 
+bool OpenWebAddress(const std::wstring& wideAddress) {
+    const std::string address = WideToUtf8(wideAddress);
+    std::string scheme;
+    const std::size_t colon = address.find(':');
+    if (colon != std::string::npos)
+        for (char c : address.substr(0, colon)) scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const bool web = (scheme == "http" || scheme == "https") && address.compare(colon + 1, 2, "//") == 0 &&
+                     address.size() > colon + 3;
+    const bool mail = scheme == "mailto" && address.size() > colon + 1;
+    if (!web && !mail) return false;
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return OpenWithDesktop(address);
+}
+
+bool StartProgram(const std::wstring& widePath) {
+    const std::string path = WideToUtf8(widePath);
+    if (path.empty() || path[0] != '/' || !IsExecutableFile(path)) return false;
+    return SpawnDetached(path, {path}, std::filesystem::path(path).parent_path().string());
+}
+
 bool MarkExecutable(const std::wstring& widePath) {
     std::string path = WideToUtf8(widePath);
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

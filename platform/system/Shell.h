@@ -18,6 +18,17 @@ namespace keyloft::platform {
 
 bool ShellOpen(const std::wstring& target);
 
+// Hands a web or mail address to xdg-open, and nothing else: only "http://",
+// "https://" and "mailto:" addresses (scheme in any letter case) are passed;
+// anything else, and an address with spaces or control characters, is refused
+// (false) without starting anything. Never runs the address as a program.
+bool OpenWebAddress(const std::wstring& address);
+
+// Starts the program file at `path`, in the file's folder, detached as
+// ShellOpen does. Only an absolute path of a regular file this user may
+// execute is started; false otherwise, or when the start failed.
+bool StartProgram(const std::wstring& path);
+
 // Adds execute permission for every class that may read the file (like
 // "chmod +x" within the file's read bits). False when the file is missing, is not
 // a regular file, or the mode cannot be changed.

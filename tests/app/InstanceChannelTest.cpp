@@ -6,11 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/system/InstanceChannel.h"
@@ -162,6 +169,105 @@ TEST_F(InstanceChannelTest, NamesBecomeOneFileNameThatFitsASocketAddress) {
     ASSERT_TRUE(ch);
     EXPECT_TRUE(ch->Listen([] {}, [](const InstanceMessage&) {}));
     EXPECT_TRUE(InstanceChannel::AskToShow(std::wstring(300, L'x'), dir_));
+}
+
+// Another local process of the user that connects and then sends a show
+// request one byte every 900 ms, never finishing it in time. It connects
+// without blocking, so that it can always be told to stop.
+class SlowClient {
+public:
+    explicit SlowClient(const std::string& socketPath) {
+        thread_ = std::thread([this, socketPath] { Run(socketPath); });
+    }
+    ~SlowClient() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Connected() const { return connected_; }
+
+private:
+    void Run(const std::string& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, path.c_str());
+        while (!stop_ && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::usleep(5000);
+        connected_ = !stop_;
+        const unsigned char frame[32] = {'K', 'L', 'F', '1', 1};
+        for (std::size_t sent = 0; !stop_ && sent + 1 < sizeof frame; ++sent) {
+            if (::send(fd, frame + sent, 1, MSG_NOSIGNAL) != 1) break;
+            for (int i = 0; i < 90 && !stop_; ++i) ::usleep(10000);
+        }
+        ::close(fd);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> connected_{false};
+    std::thread thread_;
+};
+
+// The call runs on its own thread; a call that never returns is reported as
+// such (and left to end once the test removes what holds it).
+struct Asked {
+    std::future<bool> result;
+    bool Returned() { return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
+};
+
+Asked AskAsync(const std::wstring& name, const std::string& dir) {
+    return {std::async(std::launch::async, [name, dir] { return InstanceChannel::AskToShow(name, dir); })};
+}
+
+TEST_F(InstanceChannelTest, SlowClientsNeverKeepASecondStartWaiting) {
+    InstanceChannel::Claim claim;
+    auto first = InstanceChannel::Take(name_, claim, dir_);
+    ASSERT_TRUE(first);
+    std::atomic<int> shows{0};
+    ASSERT_TRUE(first->Listen([&] { ++shows; }, [](const InstanceMessage&) {}));
+    const std::string sock = InstanceChannel::SocketPath(name_, dir_);
+
+    for (const int count : {1, 10}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<SlowClient>> slow;
+        for (int i = 0; i < count; ++i) slow.push_back(std::make_unique<SlowClient>(sock));
+        for (int i = 0; i < 200 && !std::all_of(slow.begin(), slow.end(), [](auto& c) { return c->Connected(); }); ++i)
+            ::usleep(5000);
+        ::usleep(300 * 1000);  // a few bytes are in
+        const int before = shows;
+        Asked second = AskAsync(name_, dir_);
+        ASSERT_TRUE(second.Returned()) << "a second start hangs";
+        EXPECT_TRUE(second.result.get()) << "a second start went unanswered";
+        EXPECT_EQ(shows - before, 1);
+        slow.clear();
+    }
+    EXPECT_TRUE(InstanceChannel::AskToShow(name_, dir_));
+}
+
+// A first instance that hangs (its listener accepts nobody) must not hang the
+// second start in connect: it gives up and ends.
+TEST_F(InstanceChannelTest, ASecondStartGivesUpOnAListenerThatAcceptsNobody) {
+    const std::string sock = InstanceChannel::SocketPath(name_, dir_);
+    const int hung = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, sock.c_str());
+    ASSERT_EQ(::bind(hung, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(hung, 0), 0);
+    // Fill its queue, so that one more connect would wait for a free place.
+    std::vector<int> queued;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    Asked second = AskAsync(name_, dir_);
+    const bool returned = second.Returned();
+    ::close(hung);  // frees a call that hangs, so that the test can end either way
+    for (int fd : queued) ::close(fd);
+    EXPECT_TRUE(returned) << "a second start hangs in connect";
+    EXPECT_FALSE(second.result.get());
 }
 
 }  // namespace

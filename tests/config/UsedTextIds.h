@@ -33,6 +33,8 @@ inline constexpr int kUsedTextIds[] = {
     701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714, 715,
     // Update failures told to the user.
     900, 901, 902, 903, 904, 905, 906,
+    // Refused software functions of keys, unsafe user folders, a repaired store.
+    920, 921, 922, 923, 924, 925, 926, 927, 928, 929,
 };
 
 }  // namespace keyloft::testing

@@ -6,9 +6,9 @@
 #include "KeysTestSupport.h"
 #include "keys/KeyFunction.h"
 #include "tests/keys/StoreCounts.h"
+#include "store/WalCommits.h"
 
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,8 +170,10 @@ struct ImportCost : test::StoreFixture {};
 // file system intact) leaves the store with the whole import or none of it.
 TEST_F(ImportStops, AnImportStoppedAtAnyPointIsWholeOrAbsent) {
     const std::filesystem::path path = dir.path() / "Big.xml";
-    constexpr int kSteps = 40000;
-    WriteFile(path, MacroFile(kSteps));
+    // The biggest profile the program makes: 200 macros at the recorder's
+    // limit, and keys up to the layers' limits.
+    constexpr int kSteps = kMaxImportMacroSteps;
+    WriteFile(path, ProfileFile(200, kSteps, 200));
     const std::string db = store.DatabasePath();
     std::vector<int> known;
     {
@@ -186,14 +188,14 @@ TEST_F(ImportStops, AnImportStoppedAtAnyPointIsWholeOrAbsent) {
         if (child == 0) {
             ProfileStore own;
             if (!own.Open(dir.path().wstring() + L"/", L"Keyloft K1")) _exit(2);
-            ImportMacro(own, path);
+            ImportProfile(own, path);
             _exit(0);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        if (WIFSIGNALED(status) && std::filesystem::exists(db + "-journal")) ++stoppedHalfWay;
+        if (WIFSIGNALED(status)) ++stoppedHalfWay;
 
         // Every macro the store holds now is either one it had or complete.
         std::vector<MacroRecord> macros;
@@ -208,78 +210,86 @@ TEST_F(ImportStops, AnImportStoppedAtAnyPointIsWholeOrAbsent) {
     RecordProperty("stopped_half_way", stoppedHalfWay);
 }
 
-// Counts the journal files SQLite creates beside the database: one for each
-// transaction that writes (every single statement outside a transaction is one).
-class JournalCounter {
-public:
-    explicit JournalCounter(const std::filesystem::path& folder) {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        // Deletions are watched too: the kernel merges an event into an
-        // identical one still unread, so creations alone would count as one.
-        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_DELETE);
-    }
-    ~JournalCounter() {
-        if (fd_ >= 0) close(fd_);
-    }
-    bool Watching() const { return fd_ >= 0; }
-    // Journals created since the last call; a queue that overflowed counts as
-    // more than any single transaction makes.
-    int Take() {
-        int journals = 0;
-        alignas(inotify_event) char buffer[65536];
-        ssize_t got;
-        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
-            for (char* at = buffer; at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->mask & IN_Q_OVERFLOW) journals += 1000000;
-                if ((event->mask & IN_CREATE) && event->len > 0 &&
-                    std::string_view(event->name).ends_with("-journal"))
-                    ++journals;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return journals;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-// Hostile files near the size limit: every row must not cost a transaction of
-// its own (which took about 10 s for such a file); the whole import is one.
+// The biggest files the program makes: every row must not cost a commit of
+// its own (which took about 10 s for big files); the whole import is one.
 TEST_F(ImportCost, BigImportsTakeOneTransaction) {
     const std::filesystem::path steps = dir.path() / "Steps.xml";
     const std::filesystem::path keys = dir.path() / "Keys.xml";
-    WriteFile(steps, MacroFile(60000));
-    WriteFile(keys, ProfileFile(4, 500, 30000));
-    JournalCounter journals(std::filesystem::path(store.DatabasePath()).parent_path());
-    ASSERT_TRUE(journals.Watching());
-    journals.Take();
+    WriteFile(steps, MacroFile(kMaxImportMacroSteps));
+    WriteFile(keys, ProfileFile(4, kMaxImportMacroSteps, 400));
+    const std::string db = store.DatabasePath();
 
+    int before = testing::WalCommits(db);
     const ImportResult s = ImportMacro(store, steps);
-    EXPECT_EQ(journals.Take(), 1);
+    EXPECT_EQ(testing::WalCommits(db), before + 1);
+    before = testing::WalCommits(db);
     const ImportResult k = ImportProfile(store, keys);
-    EXPECT_EQ(journals.Take(), 1);
+    EXPECT_EQ(testing::WalCommits(db), before + 1);
 
     ASSERT_GT(s.macroId, 0);
     ASSERT_GT(k.profileId, 0);
     std::vector<MacroStep> stored;
-    EXPECT_EQ(store.LoadMacroSteps(s.macroId, stored), 60000);
+    EXPECT_EQ(store.LoadMacroSteps(s.macroId, stored), kMaxImportMacroSteps);
     ASSERT_EQ(k.newMacros.size(), 4u);
-    EXPECT_EQ(store.LoadMacroSteps(k.newMacros[3].second, stored), 500);
+    EXPECT_EQ(store.LoadMacroSteps(k.newMacros[3].second, stored), kMaxImportMacroSteps);
     std::vector<KeyAssignment> assigned;
-    // 30,000 items name each of the 510 keys of both layers many times (the
-    // four macro keys among them); the last item of each key is what it keeps.
-    EXPECT_EQ(store.LoadProfileKeyAssignments(k.profileId, assigned), 510);
+    // 404 items name 400 keys of both layers (the four macro keys among them,
+    // named again later); the last item of each key is what it keeps.
+    EXPECT_EQ(store.LoadProfileKeyAssignments(k.profileId, assigned), 400);
     KeyAssignment last;
-    ASSERT_TRUE(store.GetKeyAssignment(k.profileId, 1, 1 + 29999 % 255, last));
-    EXPECT_EQ(last.macro_value, 10 + 29999 % 90);
+    ASSERT_TRUE(store.GetKeyAssignment(k.profileId, 1, 1 + 399 % 255, last));
+    EXPECT_EQ(last.macro_value, 10 + 399 % 90);
     ASSERT_TRUE(store.GetKeyAssignment(k.profileId, 0, 4, last));
     EXPECT_EQ(last.macro_type, kKindKey);  // a later item replaced the macro key
     // Rows come back in the order of each key's last item, as one save after
     // another would leave them.
-    EXPECT_EQ(assigned.back().key_code, 1 + 29999 % 255);
+    EXPECT_EQ(assigned.back().key_code, 1 + 399 % 255);
     EXPECT_EQ(assigned.back().fn_layer, 1);
+}
+
+struct ImportLimitsTest : test::StoreFixture {};
+
+// A file holding more than the program itself could have made (an 8 MiB file
+// once became one macro of 1.2 million steps) is refused whole: nothing of it
+// is stored, and what is there stays.
+TEST_F(ImportLimitsTest, MoreThanTheProgramMakesIsRefusedWhole) {
+    const ImportLimits layout{108};  // the keyboard's layouts hold 108 keys
+    std::string oversized = MacroFile(3);
+    oversized.insert(oversized.find("<macroitems>"), std::string(kMaxExchangeFileBytes, ' '));
+    struct Case {
+        const char* what;
+        std::string content;
+        bool profile;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a macro at the recorder's limit", MacroFile(80), false, true},
+        {"a macro of 81 steps", MacroFile(81), false, false},
+        {"a profile's macro at the limit", ProfileFile(2, 80, 0), true, true},
+        {"a profile's macro of 81 steps", ProfileFile(2, 81, 0), true, false},
+        {"two layers of keys", ProfileFile(0, 0, 216), true, true},
+        {"one key item more than two layers", ProfileFile(0, 0, 217), true, false},
+        {"as many macros as the keys can play", ProfileFile(108, 2, 108), true, true},
+        {"more macros than the keys can play", ProfileFile(217, 2, 0), true, false},
+        {"a file larger than any the program writes", oversized, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir.path() / "Limit.xml";
+        WriteFile(path, c.content);
+        const Counts before = CountAll(store);
+        const ImportResult r = c.profile ? ImportProfile(store, path, layout) : ImportMacro(store, path);
+        EXPECT_TRUE(r.fileExists) << c.what;
+        EXPECT_EQ(r.accepted, c.accepted) << c.what;
+        EXPECT_EQ(r.stored, c.accepted) << c.what;
+        if (!c.accepted) {
+            EXPECT_EQ(CountAll(store), before) << c.what;
+        }
+    }
+    // Without a layout, a layer holds at most 200 remapped keys.
+    WriteFile(dir.path() / "Layer.xml", ProfileFile(0, 0, 400));
+    EXPECT_TRUE(ImportProfile(store, dir.path() / "Layer.xml").stored);
+    WriteFile(dir.path() / "Layer.xml", ProfileFile(0, 0, 402));
+    EXPECT_FALSE(ImportProfile(store, dir.path() / "Layer.xml").accepted);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "XvfbServer.h"
 #include "keys/MacroRecorder.h"
+#include "base/WideString.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #if defined(__SANITIZE_ADDRESS__)
@@ -159,10 +161,12 @@ TEST(KeyboardGrab, WithoutADisplayStartFails) {
 }
 
 // The text function: while Ctrl+V is held another program can read the text
-// from our clipboard; it is cleared only after the grace period. The Qt
-// application runs in a child process that ends before its X server does (Qt
-// ends any process whose display goes away).
-int PasteInChild(const std::string& display) {
+// from our clipboard, offered with the hint that tells clipboard histories to
+// skip it; after the grace period the clipboard holds what it held before
+// (`before`: another program's copy, or nothing). The Qt application runs in
+// a child process that ends before its X server does (Qt ends any process
+// whose display goes away).
+int PasteInChild(const std::string& display, const std::string& before) {
     auto fail = [](const char* what) {
         std::fprintf(stderr, "paste check failed: %s\n", what);
         return 1;
@@ -180,16 +184,19 @@ int PasteInChild(const std::string& display) {
     grab.Stop();
     // a paste request that comes after the keys still gets the text
     if (platform::testing::ReadClipboardAsPeer(display, 2000) != L"Grüße, 世界") return fail("served text");
+    const auto targets = platform::testing::ReadClipboardTargetsAsPeer(display, 2000);
+    if (std::find(targets.begin(), targets.end(), "x-kde-passwordManagerHint") == targets.end())
+        return fail("no password-manager hint among the offered types");
+    if (platform::testing::ReadClipboardTargetAsPeer(display, "x-kde-passwordManagerHint", 2000) != "secret")
+        return fail("the hint is not \"secret\"");
     platform::testing::RunQtEvents(platform::kPasteClearAfterMs + 300);
-    if (!platform::testing::ReadClipboardAsPeer(display, 500).empty()) return fail("clipboard not cleared");
+    if (platform::testing::ReadClipboardAsPeer(display, 500) != Utf8ToWide(before))
+        return fail(before.empty() ? "clipboard not cleared" : "the earlier copy did not come back");
     if (platform::PasteText(L"")) return fail("empty text pasted");
     return 0;
 }
 
-TEST_F(KeyboardGrabX11, PastedTextIsServedToThePeerThenCleared) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(PasteInChild(server_.display()));
+void ExpectChildSucceeds(pid_t child) {
     int status = 0;
     for (int waited = 0; waited < 300 && waitpid(child, &status, WNOHANG) == 0; ++waited) usleep(50 * 1000);
     if (waitpid(child, &status, WNOHANG) == 0) {
@@ -199,6 +206,35 @@ TEST_F(KeyboardGrabX11, PastedTextIsServedToThePeerThenCleared) {
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(KeyboardGrabX11, PastedTextIsServedAsSecretThenTheClipboardIsGivenBack) {
+    // Nothing on the clipboard before: it is emptied afterwards.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(PasteInChild(server_.display(), ""));
+    ExpectChildSucceeds(child);
+
+    // Another program's copy on the clipboard before: it comes back.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t owner = fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        close(ready[0]);
+        _exit(platform::testing::ServeClipboardAsPeer(server_.display(), "copied earlier", 15000, ready[1]) ? 0 : 1);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other program could not take the clipboard";
+    close(ready[0]);
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(PasteInChild(server_.display(), "copied earlier"));
+    ExpectChildSucceeds(child);
+    int status = 0;
+    waitpid(owner, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the paste did not take the clipboard over";
 }
 
 }  // namespace

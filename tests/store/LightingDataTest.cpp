@@ -1,4 +1,5 @@
 #include "StoreTestSupport.h"
+#include "WalCommits.h"
 
 #include <gtest/gtest.h>
 
@@ -111,22 +112,12 @@ TEST_F(LightingData, KeyLightSetsAreSharedByAllProfiles) {
     EXPECT_EQ(store.LoadKeyLights(999, list), 0);
 }
 
-// The file change counter in the database header goes up once per committed
-// write transaction.
-std::uint32_t ChangeCounter(const std::string& file) {
-    const std::string bytes = testing::ReadBytes(file);
-    if (bytes.size() < 28) return 0;
-    std::uint32_t counter = 0;
-    for (int i = 24; i < 28; ++i) counter = (counter << 8) | static_cast<unsigned char>(bytes[i]);
-    return counter;
-}
-
 TEST_F(LightingData, KeyLightsAreWrittenInOneTransaction) {
     std::vector<KeyLight> lights;
     for (int code = 0; code < 120; ++code) lights.push_back(KeyLight{0, 1, 128, code, code * 0x010101});
-    const std::uint32_t before = ChangeCounter(DbFile());
+    const int before = testing::WalCommits(DbFile());
     EXPECT_EQ(store.AddKeyLights(lights), 120);
-    EXPECT_EQ(ChangeCounter(DbFile()), before + 1);
+    EXPECT_EQ(testing::WalCommits(DbFile()), before + 1);
 
     std::vector<KeyLight> list;
     ASSERT_EQ(store.LoadKeyLights(128, list), 120);

@@ -42,7 +42,7 @@ TEST(SQLiteWrapper, WithoutConnectionOrStatementEveryCallRefuses) {
     EXPECT_EQ(db.Prepare(statement, nullptr), kSqliteMisuse);
 }
 
-TEST(SQLiteWrapper, OpenFailsSoftlyAndTurnsSynchronousWritesOff) {
+TEST(SQLiteWrapper, OpenFailsSoftlyAndWaitsForTheDiskOnlyAtCheckpoints) {
     TempDir dir;
     SQLiteDB db;
     EXPECT_FALSE(db.Open(nullptr, kCreateFlags));
@@ -52,7 +52,7 @@ TEST(SQLiteWrapper, OpenFailsSoftlyAndTurnsSynchronousWritesOff) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing.db"));
 
     ASSERT_TRUE(db.Open((dir.path() + "/w.db").c_str(), kCreateFlags));
-    EXPECT_EQ(QueryInt(db, "PRAGMA synchronous"), 0);
+    EXPECT_EQ(QueryInt(db, "PRAGMA synchronous"), 1);  // NORMAL: never OFF, which can damage the file
     // Opening again replaces the connection; the old one is closed, not leaked.
     ASSERT_TRUE(db.Open((dir.path() + "/other.db").c_str(), kCreateFlags));
     EXPECT_EQ(db.Exec("CREATE TABLE t(x)"), kSqliteOk);
