@@ -35,7 +35,8 @@ public:
     virtual bool StartProgram(const std::wstring& path) = 0;
     // Puts the text on the clipboard, sends Ctrl+V and clears the clipboard again.
     virtual bool PasteText(const std::wstring& text) = 0;
-    // Makes the profile current and shows its key assignments; stores and sends nothing.
+    // Makes the profile current as a choice in the profile list does: the list,
+    // the key view, the stored active profile and the keyboard follow it.
     virtual void SwitchProfile(int profile) = 0;
     // Tells the user that a function was refused.
     virtual void ShowRefusal(int titleText, int messageText) = 0;
