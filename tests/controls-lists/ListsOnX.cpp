@@ -114,6 +114,44 @@ TEST_F(ListsOnX, RowRenamedByTypingIntoItsEditor) {
     EXPECT_GE(Notes(67, kNotifyEditChanged).size(), 6u);
 }
 
+TEST_F(ListsOnX, TypingReplacesTheOldTextAndEscapeBringsItBack) {
+    auto* list = new DListBox(&dialog_, 67, CRect(20, 20, 260, 200));
+    dialog_.GetPaintManager().AddControl(list, 1);
+    list->SetEditImage(L"img_edit.png", 4);
+    list->EnableShowEdit(TRUE);
+    for (const wchar_t* t : {L"Profile 1", L"Profile 2"}) list->AddString(t, 0);
+    tesseltest::PumpFor(200);
+    struct Case {
+        const char* keys;       // typed after the editor opened
+        const wchar_t* row;     // the row's text afterwards
+        size_t closedNotes;     // code 29 so far
+    } cases[] = {
+        {"type --delay 40 Gaming", L"Gaming", 1},            // no need to clear the old name first
+        {"type --delay 40 Office", L"Gaming", 1},            // then Escape: back to the name before
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.keys);
+        Input(At(120, 20 + 32 + 16) + "click 1");
+        ASSERT_TRUE(WaitFor([&] { return list->GetCurSel() == 1; }));
+        list->ShowEdit();
+        ASSERT_NE(list->GetEditWindow(), nullptr);
+        tesseltest::PumpFor(200);
+        Input(c.keys);
+        tesseltest::PumpFor(200);
+        Input(i == 0 ? "key Return" : "key Escape");
+        ASSERT_TRUE(WaitFor([&] { return !list->GetEditWindow()->IsShown(); })) << "the editor stayed open";
+        EXPECT_EQ(list->GetEditRow(), -1);
+        EXPECT_EQ(list->GetItemText(1), c.row);
+        EXPECT_EQ(Notes(67, kNotifyEditClosed).size(), c.closedNotes);
+    }
+    // A click after Escape saves nothing.
+    Input(At(120, 20 + 16) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return list->GetCurSel() == 0; }));
+    EXPECT_EQ(list->GetItemText(1), L"Gaming");
+    EXPECT_EQ(Notes(67, kNotifyEditClosed).size(), 1u);
+}
+
 TEST_F(ListsOnX, DigitsOnlyRefusesLetters) {
     auto* edit = new MEdit(&dialog_, 119, CRect(20, 20, 140, 50), L"");
     dialog_.GetPaintManager().AddControl(edit, 1);
