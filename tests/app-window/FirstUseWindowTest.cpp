@@ -51,6 +51,36 @@ protected:
         ASSERT_NE(editor, nullptr);
         W::SendMessageW(editor->GetSafeHwnd(), W::WM_KEYDOWN, vk, 1);
     }
+    TesselUI::KeyboardCtrl* View() { return dialog->Get<TesselUI::KeyboardCtrl>(68); }
+    TesselUI::KeyFuncControl* Picker() { return dialog->Get<TesselUI::KeyFuncControl>(74); }
+    TesselUI::KEY_INFO* KeyItem(int code) {
+        for (TesselUI::KEY_INFO* item : View()->GetKeyItems())
+            if (static_cast<int>(item->keyValue) == code) return item;
+        return nullptr;
+    }
+    CPoint KeyCentre(int code) {
+        TesselUI::KEY_INFO* item = KeyItem(code);
+        EXPECT_NE(item, nullptr) << "no key " << code << " in the view";
+        return item ? View()->GetKeyClientRect(*item).CenterPoint() : CPoint();
+    }
+    CPoint PickerCentre(int data) {
+        for (TesselUI::KeyFuncItem* item : Picker()->GetItems())
+            if (item->data == data) {
+                CRect r = item->rect;
+                r.OffsetRect(Picker()->GetRect().left, Picker()->GetRect().top);
+                return r.CenterPoint();
+            }
+        ADD_FAILURE() << "no picker item " << data;
+        return CPoint();
+    }
+    // What the store holds for a key of the current profile on the normal layer
+    // (macro type and value; 0, 0 for none).
+    std::pair<int, int> Stored(int key) {
+        KeyAssignment row;
+        if (!ProfileStore::Instance().GetKeyAssignment(dialog->Model().keys.profile, 0, key, row)) return {0, 0};
+        return {row.macro_type, row.macro_value};
+    }
+    void Settle() { ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 8000)); }
     std::wstring StoredName(int row) {
         std::wstring name;
         EXPECT_TRUE(ProfileStore::Instance().GetProfileName(static_cast<int>(ProfileList()->GetItemData(row)), name));
@@ -95,6 +125,33 @@ TEST_F(FirstUse, TypingOverAProfileNameReplacesItAndEscapeTakesItBack) {
         EXPECT_EQ(StoredName(1), L"Gaming");
         EXPECT_TRUE(boxes.empty()) << "a refusal box for a name nobody kept";
     }
+}
+
+// A press on one picker item slid onto another before the release is no pick, as
+// with any button: the selected key keeps its function and nothing is sent.
+TEST_F(FirstUse, APressSlidFromOnePickerItemToAnotherAssignsNothing) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    constexpr int kKeyA = 4, kQ = 20, kW = 26;
+    Click(KeyCentre(kKeyA));
+    ASSERT_EQ(dialog->Model().keys.selectedKey, kKeyA);
+    const std::size_t sent = kb->Reports().size();
+
+    Press(PickerCentre(kQ));
+    W::SendMessageW(Hwnd(), W::WM_MOUSEMOVE, W::MK_LBUTTON,
+                    W::MAKELPARAM(PickerCentre(kW).x, PickerCentre(kW).y));
+    Release(PickerCentre(kW));
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Stored(kKeyA), std::make_pair(0, 0)) << "the slide assigned a function";
+    EXPECT_EQ(waitsShown, 0) << "an upload was queued";
+    EXPECT_FALSE(KeyItem(kKeyA)->checked);
+
+    // A plain click on W still assigns it.
+    Click(PickerCentre(kW));
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    EXPECT_EQ(Stored(kKeyA).second, kW);
+    EXPECT_TRUE(KeyItem(kKeyA)->checked);
+    EXPECT_GT(kb->Reports().size(), sent);
 }
 
 }  // namespace
