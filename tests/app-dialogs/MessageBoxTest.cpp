@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DialogsFixture.h"
 #include "MButton.h"
@@ -102,6 +103,42 @@ TEST_F(MessageBoxes, EachStyleMakesItsButtonsAndEachButtonAnswersItsResult) {
         EXPECT_TRUE(owner.IsWindowEnabled());
     }
     EXPECT_FALSE(owner.gaveUp);
+}
+
+// The box is the active window: Enter answers with its first (default) button,
+// Escape with its second, or with the only button a one-button notice has. A box
+// that ignores the key stays up until the owner's step timer gives up on it (0).
+TEST_F(MessageBoxes, EnterAnswersTheDefaultButtonAndEscapeCancels) {
+    struct Case {
+        int style;
+        std::vector<UINT> keys;
+        int answer;
+    } cases[] = {
+        {0, {VK_RETURN}, 1},
+        {0, {VK_ESCAPE}, 1},
+        {4, {VK_RETURN}, 1},
+        {4, {VK_ESCAPE}, 2},
+        {4, {'A', VK_TAB, VK_DOWN, VK_ESCAPE}, 2},  // other keys first answer nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " last key " << c.keys.back());
+        bool sent = false;
+        const int answer = Run(c.style, [&](HWND h, CUIMessageBox&) {
+            if (!sent) {
+                sent = true;
+                for (UINT key : c.keys) {
+                    SendMessageW(h, WM_KEYDOWN, key, 1);
+                    SendMessageW(h, WM_KEYUP, key, 1);
+                }
+            }
+            return false;  // until the box is gone
+        });
+        owner.RunDuring(nullptr);
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(FindPopup(L"MessageBox"), nullptr);
+        owner.gaveUp = false;
+    }
 }
 
 // Closed by ClosePopups the box declines (2); ended any other way it answers 0.
