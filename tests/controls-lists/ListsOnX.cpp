@@ -13,6 +13,7 @@
 #include "DListBox.h"
 #include "MComboBox.h"
 #include "MEdit.h"
+#include "MText.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/Image.h"
 #include "platform/richtext/RichText.h"
@@ -81,6 +82,40 @@ TEST_F(ListsOnX, ComboRowChosenWithThePointer) {
     EXPECT_TRUE(WaitFor([&] { return !platform::IsWindow(drop); }));
     EXPECT_FALSE(box->IsOpen());
     EXPECT_EQ(Notes(106, kNotifyClick).size(), 1u);
+}
+
+// The drop-down opens over other controls of the window (the settings page's
+// lists open over its labels): what is behind must not show through its rows.
+// Behind it here is a field of pure green; no pixel of the open drop-down may be
+// green-tinted.
+TEST_F(ListsOnX, DropDownHidesWhatIsBehindIt) {
+    auto* field = dynamic_cast<CArea*>(dialog_.CreateArea(L"CArea", 90, CRect(10, 60, 390, 290), L"", 1, 0));
+    ASSERT_NE(field, nullptr);
+    field->SetTransparent(0, 0, 0x00FF00);  // no transparency
+    auto* box = new MComboBox(&dialog_, 281, CRect(20, 20, 240, 52));
+    dialog_.GetPaintManager().AddControl(box, 1);
+    box->SetImage(L"img_combobox.png", 4);
+    for (const wchar_t* t : {L"1 minute", L"5 minutes", L"10 minutes", L"30 minutes"}) box->AddItem(t);
+    box->SetCurSel(0);
+    dialog_.GetPaintManager().Invalidate();
+    tesseltest::PumpFor(300);
+    ASSERT_EQ(ScreenPixel(200, 150), 0x00FF00u) << "the green field is not on the screen";
+    Input(At(100, 36) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return box->IsOpen() && box->GetDropDown() && box->GetDropDown()->GetSafeHwnd(); }));
+    tesseltest::PumpFor(400);
+    // The drop-down: (box left + 4, box bottom + 2) to (box right - 6, + 4 rows + 12);
+    // its rounded corners are left out.
+    const CRect drop(24 + 6, 54 + 6, 234 - 6, 54 + 4 * 30 + 12 - 6);
+    const auto pixels = ScreenArea(drop);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(drop.Width() * drop.Height()));
+    keyloft::testing::ScreenReader::SavePng(ScreenArea(CRect(0, 0, 260, 200)), 260, 200,
+                                            L"controls-lists-drop-down-on-x.png");
+    int greenish = 0;
+    for (std::uint32_t p : pixels) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (g > r + 40 && g > b + 40) ++greenish;
+    }
+    EXPECT_EQ(greenish, 0) << "the field behind shows through the drop-down";
 }
 
 TEST_F(ListsOnX, RowRenamedByTypingIntoItsEditor) {
