@@ -39,7 +39,7 @@ D::StringFormat NearCentred() {
 
 CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MPanel(parent, id, rect, visible, enabled),
-      hoverFill_(Manager::GetSelectColor()),
+      hoverFill_(Manager::GetHoverColor()),
       chosenFill_(Manager::GetSelectColor()) {
     SetControlRect(rect);
 }

@@ -154,4 +154,71 @@ TEST_F(FirstUse, APressSlidFromOnePickerItemToAnotherAssignsNothing) {
     EXPECT_GT(kb->Reports().size(), sent);
 }
 
+// On the key page as the user sees it: a key with a function, the key being
+// edited and the key under the pointer each in their own colour at the key's
+// edge; in the profile list the selected row and the row under the pointer too.
+TEST_F(FirstUse, TheEditedKeyTheAssignedKeysAndTheHoveredOneLookDifferent) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    constexpr int kKeyA = 4, kKeyG = 10, kKeyL = 15, kVolumeUp = 234;
+    auto frame = [&] {
+        dialog->GetPaintManager().Invalidate();
+        W::UpdateWindow(Hwnd());
+        int w = 0, h = 0;
+        auto pixels = W::GetWindowPixels(Hwnd(), &w, &h);
+        EXPECT_EQ(w, 1280);
+        return pixels;
+    };
+    // The colour at the middle of a key's left edge that differs most from the
+    // same line in `plain`.
+    auto edgeLook = [&](const std::vector<std::uint32_t>& plain, const std::vector<std::uint32_t>& now, int code) {
+        const CRect r = View()->GetKeyClientRect(*KeyItem(code));
+        const int y = (r.top + r.bottom) / 2;
+        std::uint32_t best = 0;
+        int far = -1;
+        for (int x = r.left - 5; x <= r.left + 2; ++x) {
+            const std::uint32_t a = plain[static_cast<size_t>(y * 1280 + x)] & 0xFFFFFF;
+            const std::uint32_t b = now[static_cast<size_t>(y * 1280 + x)] & 0xFFFFFF;
+            int d = 0;
+            for (int shift : {0, 8, 16}) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+            if (d > far) far = d, best = b;
+        }
+        return far > 60 ? best : 0x01000000u;  // no visible look
+    };
+    auto distance = [](std::uint32_t a, std::uint32_t b) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return d;
+    };
+    Move(CPoint(5, 700));
+    const auto plain = frame();
+
+    // A gets volume up; G is then the key being edited, L is under the pointer.
+    Click(KeyCentre(kKeyA));
+    Click(PickerCentre(kVolumeUp));
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    ASSERT_TRUE(KeyItem(kKeyA)->checked);
+    Click(KeyCentre(kKeyG));
+    ASSERT_EQ(dialog->Model().keys.selectedKey, kKeyG);
+    Move(KeyCentre(kKeyL));
+    const auto now = frame();
+    SavePage("keys-edited-assigned-hovered-en");
+    const std::uint32_t assigned = edgeLook(plain, now, kKeyA), edited = edgeLook(plain, now, kKeyG),
+                        hovered = edgeLook(plain, now, kKeyL);
+    for (std::uint32_t c : {assigned, edited, hovered}) EXPECT_NE(c, 0x01000000u) << "a key in a state looks plain";
+    EXPECT_GT(distance(assigned, edited), 150) << std::hex << assigned << " " << edited;
+    EXPECT_GT(distance(assigned, hovered), 150) << std::hex << assigned << " " << hovered;
+    EXPECT_GT(distance(edited, hovered), 150) << std::hex << edited << " " << hovered;
+
+    // The profile list: the first profile selected, the pointer on the third.
+    Move(ProfileRow(2));
+    const auto rows = frame();
+    const int x = ProfileList()->GetRect().right - 10;
+    const std::uint32_t selectedRow = rows[static_cast<size_t>(ProfileRow(0).y * 1280 + x)] & 0xFFFFFF;
+    const std::uint32_t hoveredRow = rows[static_cast<size_t>(ProfileRow(2).y * 1280 + x)] & 0xFFFFFF;
+    const std::uint32_t plainRow = rows[static_cast<size_t>(ProfileRow(1).y * 1280 + x)] & 0xFFFFFF;
+    EXPECT_GT(distance(selectedRow, hoveredRow), 150) << std::hex << selectedRow << " " << hoveredRow;
+    EXPECT_GT(distance(hoveredRow, plainRow), 20) << "the hovered row shows nothing";
+}
+
 }  // namespace
