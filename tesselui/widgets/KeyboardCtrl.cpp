@@ -317,6 +317,10 @@ void KeyboardCtrl::EndBand() {
 
 BOOL KeyboardCtrl::Press(CPoint point) {
     if (!enabled_) return FALSE;
+    // A click puts the key's tip away, as a tooltip goes on a click: what the click
+    // opens (the key menu) must not sit under a stale tip, and the tip comes back,
+    // with what the key does by then, when the pointer next moves.
+    HideTip();
     EndBand();
     if (!rect_.PtInRect(point)) {
         bandArmed_ = FALSE;

@@ -221,4 +221,47 @@ TEST_F(FirstUse, TheEditedKeyTheAssignedKeysAndTheHoveredOneLookDifferent) {
     EXPECT_GT(distance(hoveredRow, plainRow), 20) << "the hovered row shows nothing";
 }
 
+// The key tip over a key given a function through the key menu: the menu's
+// click puts the tip away (it stayed up, stale, after the menu closed), and the
+// next visit shows the function once: its caption and its label, not the
+// caption twice.
+TEST_F(FirstUse, KeyTipsAfterTheKeyMenu) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    constexpr int kKeyA = 4;
+    const CPoint a = KeyCentre(kKeyA);
+    auto tipShown = [&] {
+        const auto* tips = View()->GetKeyTipWindow();
+        return View()->GetKeyTipState().shown && tips && W::IsWindowVisible(tips->GetSafeHwnd());
+    };
+    Move(a);
+    Move(CPoint(a.x + 1, a.y));
+    ASSERT_TRUE(tipShown());
+
+    struct Case {
+        int command;
+        std::wstring line2, line3;
+    } cases[] = {
+        {kKeyMenuDisable, T(202), L""},
+        {kKeyMenuDefault, L"Keyboard", std::wstring(KeyItem(kKeyA)->text)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Move(a);
+        Move(CPoint(a.x + 1, a.y));
+        // The right click that opens the menu.
+        W::SendMessageW(Hwnd(), W::WM_RBUTTONDOWN, W::MK_RBUTTON, W::MAKELPARAM(a.x + 1, a.y));
+        W::SendMessageW(Hwnd(), W::WM_RBUTTONUP, 0, W::MAKELPARAM(a.x + 1, a.y));
+        ASSERT_FALSE(menus.empty()) << "no key menu";
+        EXPECT_FALSE(tipShown()) << "the tip stayed up over the menu";
+        W::SendMessageW(Hwnd(), kMsgKeyMenuChoice, 0, c.command);
+        ASSERT_NO_FATAL_FAILURE(Settle());
+        EXPECT_FALSE(tipShown()) << "the tip came back before the pointer moved";
+        Move(CPoint(a.x + 2, a.y));
+        ASSERT_TRUE(tipShown());
+        EXPECT_EQ(std::wstring(View()->GetKeyTipState().line2), c.line2);
+        EXPECT_EQ(std::wstring(View()->GetKeyTipState().line3), c.line3);
+    }
+}
+
 }  // namespace
