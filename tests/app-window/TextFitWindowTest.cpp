@@ -8,6 +8,7 @@
 
 #include "MainWindowFixture.h"
 #include "tesselui/TextFit.h"
+#include "tesselui/controls/PopupPaint.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace keyloft_window_test;
 using namespace keyloft;
 using TesselUI::CRect;
 using TesselUI::CString;
-namespace T = TesselUI;
+namespace TU = TesselUI;
 
 // The ids of the main window's controls (frame and pages).
 constexpr int kFirstId = 30, kLastId = 288;
@@ -27,7 +28,7 @@ protected:
     std::vector<std::string> Overflows() {
         std::vector<std::string> out;
         for (int id = kFirstId; id <= kLastId; ++id) {
-            T::MControl* c = dialog->Control(id);
+            TU::MControl* c = dialog->Control(id);
             if (!c) continue;
             for (const tesseltest::DrawnText& t : tesseltest::TextsOf(c))
                 if (auto line = tesseltest::Overflow(dialog->GetPaintManager(), t, CRect(0, 0, 1280, 720)))
@@ -63,3 +64,28 @@ TEST_F(TextFit, EveryTextFitsItsPlaceInEveryLanguage) {
 }
 
 }  // namespace
+
+// The key tip widens for a long line up to a limit: every caption and label a
+// key tip shows, in every language, stays within it.
+TEST_F(TextFit, KeyTipLinesStayWithinTheWidestTip) {
+    constexpr int kWidestTipLine = 520 - 2 * 10;
+    std::vector<int> captions = {202, 205, 206, 207, 208, 209, 210, 211, 212};
+    std::vector<int> labels = {220, 222, 223, 227, 228, 230, 231, 232, 233, 234, 235, 236, 252};
+    for (int n = 270; n <= 279; ++n) labels.push_back(n);
+    for (int n = 701; n <= 715; ++n) labels.push_back(n);
+    for (int language : {1033, 1034, 1046, 2052}) {
+        SetCurrentLanguageId(language);
+        std::string all;
+        auto check = [&](int number, float size) {
+            const std::wstring text = T(number);
+            EXPECT_FALSE(text.empty()) << language << " has no text " << number;
+            const int need = TesselUI::MRender::GetTextBounds(TesselUI::popup::LibraryFont(size), CString(text)).cx;
+            if (need > kWidestTipLine)
+                all += "\n  " + std::to_string(number) + " '" + tesseltest::Utf8(text) + "': needs " +
+                       std::to_string(need);
+        };
+        for (int n : captions) check(n, 14.0f);
+        for (int n : labels) check(n, 18.0f);
+        EXPECT_TRUE(all.empty()) << "language " << language << ":" << all;
+    }
+}
