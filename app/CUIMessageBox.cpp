@@ -69,6 +69,21 @@ LRESULT CUIMessageBox::OnMessage(UINT id, UINT code, WPARAM, LPARAM) {
     return 0;
 }
 
+LRESULT CUIMessageBox::OnKeyDown(UINT key, UINT, UINT) {
+    const bool first = GetControl(kFirstButtonId) != nullptr;
+    const bool second = GetControl(kSecondButtonId) != nullptr;
+    if (key == W::VK_RETURN && first) {
+        DoOK();
+        return 1;
+    }
+    if (key == W::VK_ESCAPE && (first || second)) {
+        if (second) DoCancel();
+        else DoOK();
+        return 1;
+    }
+    return 0;
+}
+
 BOOL CUIMessageBox::OnInitDialog() {
     const BOOL result = MDialog::OnInitDialog();
     SetWindowPos(W::HWND_TOP, 0, 0, 0, 0, W::SWP_NOMOVE | W::SWP_NOSIZE);

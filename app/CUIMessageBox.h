@@ -32,6 +32,9 @@ public:
     void InitUI(TesselUI::CRect client) override;
     ::platform::LRESULT OnMessage(::platform::UINT id, ::platform::UINT code, ::platform::WPARAM w, ::platform::LPARAM l) override;
     ::platform::BOOL OnInitDialog() override;
+    // Enter answers with the first (default) button, Escape with the second, or
+    // with the only button of a one-button notice; other keys go to the controls.
+    ::platform::LRESULT OnKeyDown(::platform::UINT key, ::platform::UINT repeat, ::platform::UINT flags) override;
 
 private:
     TesselUI::CString title_;

@@ -65,8 +65,9 @@ void KeyboardDlg::KeyPage::ShowKeyFunction(int key, const KeyFunction* function)
         } else {
             view->SetKeyCheck(static_cast<DWORD>(key), TRUE);
             const int caption = TipCaptionText(function->macro_type);
+            // The same label as the profile's keys get when they are shown again.
             view->SetTipKey(static_cast<DWORD>(key), caption ? Text(caption).c_str() : L"",
-                            caption ? function->macro_desc.c_str() : L"");
+                            caption ? KeyDisplayLabel(*function, CurrentLanguageId(), Text).c_str() : L"");
         }
         view->UpdateControl(TRUE, FALSE);
     }

@@ -88,8 +88,10 @@ void CEditWindow::ShowEditor(const CString& text) {
     lastText_ = text;
     SetWindowTextW(text.c_str());
     ShowWindow(W::SW_SHOWNA);
+    // All of the old text selected, caret after it: typing replaces the text,
+    // an arrow key keeps it to be amended.
     const int n = GetWindowTextLengthW();
-    SendMessageW(W::EM_SETSEL, static_cast<WPARAM>(n), n);
+    SendMessageW(W::EM_SETSEL, 0, n);
     if (W::GetFocus() != hwnd_) SetFocus();
     active_ = TRUE;
 }
@@ -118,6 +120,14 @@ void CEditWindow::OnTextChanged() {
     owner_->UpdateControl(TRUE, FALSE);
 }
 
+void CEditWindow::CancelEdit() {
+    if (!owner_) return;
+    // Back to the text from before the edit (the owner's title follows it as with
+    // any change), then closed as Enter closes, so the owner finds nothing new.
+    if (GetEditText() != lastText_) SetWindowTextW(lastText_.c_str());
+    CEditWindow::OnEnter();
+}
+
 void CEditWindow::OnEnter() {
     if (!owner_) return;
     PaintManager* pm = owner_->GetManager();
@@ -132,9 +142,13 @@ LRESULT CEditWindow::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
             OnEnter();
             return 0;
         }
+        if (w == W::VK_ESCAPE) {
+            CancelEdit();
+            return 0;
+        }
         break;
     case W::WM_CHAR:
-        if (w == '\r' && !multiLine_) return 0;
+        if ((w == '\r' && !multiLine_) || w == 0x1B) return 0;
         if (!AllowChar(w)) return 0;
         break;
     case E::kReflectedCommand:

@@ -1,6 +1,9 @@
 // CKeyboardTips: the three-line key tip window.
 #include "CKeyboardTips.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "MRender.h"
 #include "PopupPaint.h"
 #include "platform/window/Window.h"
@@ -9,6 +12,12 @@ namespace TesselUI {
 
 namespace W = platform;
 namespace D = platform::draw;
+
+namespace {
+// The tip's own size; a line wider than the room inside widens it (a long
+// shortcut or macro name is cut otherwise), up to a limit.
+constexpr int kWidth = 190, kHeight = 100, kMaxWidth = 520, kSideRoom = 10;
+}  // namespace
 
 CKeyboardTips::CKeyboardTips() = default;
 
@@ -21,7 +30,7 @@ BOOL CKeyboardTips::Create(HWND owner) {
     if (!back_) LoadBKImage(L"img_tip_bk.png");
     const DWORD style = 0x86020000;  // popup, clipping; shown once it has a name
     const DWORD ex = W::WS_EX_TOOLWINDOW | W::WS_EX_NOACTIVATE | W::WS_EX_LAYERED | W::WS_EX_TRANSPARENT;
-    return MWindow::Create(owner, L"KeyboardTip Window", style, ex, CRect(0, 0, 190, 100)) ? TRUE : FALSE;
+    return MWindow::Create(owner, L"KeyboardTip Window", style, ex, CRect(0, 0, kWidth, kHeight)) ? TRUE : FALSE;
 }
 
 BOOL CKeyboardTips::LoadBKImage(const CString& name) {
@@ -43,8 +52,10 @@ BOOL CKeyboardTips::SetAirBladderMsg(const wchar_t* name, const wchar_t* line2, 
     point_ = point;
     if (name_.IsEmpty()) return TRUE;
     if (!GetSafeHwnd()) return FALSE;
-    placement_ = popup::KeepInWorkArea(CRect(point.x - 95, point.y - 100, point.x + 95, point.y), point);
-    MoveWindow(placement_.left, placement_.top, 190, 100, FALSE);
+    width_ = FittingWidth();
+    const int left = point.x - width_ / 2;
+    placement_ = popup::KeepInWorkArea(CRect(left, point.y - kHeight, left + width_, point.y), point);
+    MoveWindow(placement_.left, placement_.top, width_, kHeight, FALSE);
     Paint();
     return TRUE;
 }
@@ -59,8 +70,16 @@ void CKeyboardTips::CloseWindow() {
     if (GetSafeHwnd()) W::DestroyWindow(hwnd_);
 }
 
+int CKeyboardTips::FittingWidth() const {
+    int widest = 0;
+    const std::pair<const CString*, float> lines[] = {{&name_, 14.0f}, {&line2_, 14.0f}, {&line3_, 18.0f}};
+    for (const auto& [text, size] : lines)
+        if (!text->IsEmpty()) widest = std::max(widest, MRender::GetTextBounds(popup::LibraryFont(size), *text).cx);
+    return std::clamp(widest + 2 * kSideRoom, kWidth, kMaxWidth);
+}
+
 void CKeyboardTips::Paint() {
-    const int w = 190, h = 100;
+    const int w = width_, h = kHeight;
     Gdiplus::Image image(w, h);
     {
         Gdiplus::Graphics g(image);

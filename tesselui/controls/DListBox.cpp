@@ -31,7 +31,7 @@ D::StringFormat RowFormat() {
 ListBoxBase::ListBoxBase(MObject* parent, UINT id, CRect rect, int visible, int itemHeight, COLORREF editBack)
     : MPanel(parent, id, rect, visible, 1),
       itemHeight_(itemHeight),
-      hoverColour_(Manager::GetSelectColor()),
+      hoverColour_(Manager::GetHoverColor()),
       selectColour_(Manager::GetSelectColor()),
       editBack_(editBack) {
     SetTextColor(Gdiplus::Color(0xFFFFFFFF));
@@ -336,11 +336,12 @@ void ListBoxBase::DrawControl(HDC& hdc, CRect) {
                 continue;
             }
             bool highlighted = false;
-            if (i == hover_) {
-                g.FillRectangle(D::Brush::Solid(hoverColour_.GetValue()), D::RectF(FillRect(row, W).ToDraw()));
-                highlighted = true;
-            } else if (i == selected_) {
+            // The selection keeps its look under the pointer.
+            if (i == selected_) {
                 g.FillRectangle(D::Brush::Solid(selectColour_.GetValue()), D::RectF(FillRect(row, W).ToDraw()));
+                highlighted = true;
+            } else if (i == hover_) {
+                g.FillRectangle(D::Brush::Solid(hoverColour_.GetValue()), D::RectF(FillRect(row, W).ToDraw()));
                 highlighted = true;
             }
             DrawRowImage(g, item, i, row);

@@ -4,6 +4,7 @@
 
 #include "ControlFactory.h"
 #include "MRender.h"
+#include "MText.h"
 #include "Manager.h"
 #include "PaintManager.h"
 #include "platform/window/Window.h"
@@ -18,6 +19,12 @@ namespace {
 // The drop-down shows at most this many rows before it scrolls.
 constexpr int kVisibleRows = 5;
 constexpr int kWheelSteps = 2;
+// A drop-down without a background image is an opaque raised panel with a
+// visible edge: over the page's own dark surface a frameless fill of nearly the
+// same colour read as if the labels and boxes behind showed through it.
+constexpr COLORREF kDropFill = 0x2D1A10;            // navy, a step above the page
+constexpr Gdiplus::ARGB kDropEdge = 0xFF455C84;     // the skin's highlighted border
+constexpr UINT kDropPanelId = 87;
 
 D::StringFormat NearCentred() {
     D::StringFormat f(D::kStringFormatNoWrap | D::kStringFormatMeasureTrailingSpaces);
@@ -32,7 +39,7 @@ D::StringFormat NearCentred() {
 
 CComboBoxList::CComboBoxList(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MPanel(parent, id, rect, visible, enabled),
-      hoverFill_(Manager::GetSelectColor()),
+      hoverFill_(Manager::GetHoverColor()),
       chosenFill_(Manager::GetSelectColor()) {
     SetControlRect(rect);
 }
@@ -206,6 +213,11 @@ HWND CComboBoxWnd::CreatePopup(HWND owner, CRect screenRect) {
 }
 
 void CComboBoxWnd::InitUI(CRect client) {
+    if (!GetPaintManager().GetBKImage())
+        if (auto* panel = dynamic_cast<CArea*>(CreateArea(L"CArea", kDropPanelId, client, L"", 1, 0))) {
+            panel->SetTransparent(0, 0, kDropFill);
+            panel->SetFrame(TRUE, Gdiplus::Color(kDropEdge), 0);
+        }
     list_ = new CComboBoxList(this, kListId,
                               CRect(client.left + 3, client.top + 6, client.right - 3, client.bottom - 6));
     GetPaintManager().AddControl(list_, 1);

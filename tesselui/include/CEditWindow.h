@@ -51,12 +51,15 @@ public:
     // Makes the window on the first call (rect in the owner window's client
     // coordinates; empty = derived from the owner), else moves it there.
     BOOL Open(CRect rect);
-    // Text, shown without activation, caret after the text, keyboard focus, active.
+    // Text, shown without activation, all of it selected with the caret after it,
+    // keyboard focus, active.
     void ShowEditor(const CString& text);
     void HideEditor();
     BOOL IsShown() const;
     BOOL IsActive() const { return active_; }
     CString GetEditText() const;
+    // Escape: the text from before the edit comes back and the editor closes.
+    void CancelEdit();
     MControlFont* GetOwner() const { return owner_; }
 
     LRESULT OnWindowMessage(UINT msg, WPARAM w, LPARAM l) override;

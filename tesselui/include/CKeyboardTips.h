@@ -1,6 +1,7 @@
 // CKeyboardTips: the key tip, a 190 x 100 top-level window named
 // "KeyboardTip Window" centred above a screen point, showing a key's name and two
-// more lines over the tip background, with per-pixel alpha. It never takes
+// more lines over the tip background, with per-pixel alpha. A line too wide for
+// 190 pixels widens the window to show it whole. It never takes
 // activation. Used by the keyboard view and icon buttons; the user creates it
 // (Create) and owns the object, whose destructor destroys the window.
 // Thread: the owner window's thread.
@@ -37,11 +38,13 @@ public:
 
 private:
     void Paint();
+    int FittingWidth() const;
 
     CString name_, line2_, line3_;
     POINT point_{};
     CRect placement_;
     int paints_ = 0;
+    int width_ = 190;
     enumBackMode backMode_ = BACK_MODE_FRAME;
     int backParam_ = 18;
     std::unique_ptr<Gdiplus::Image> back_;

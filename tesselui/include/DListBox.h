@@ -71,6 +71,8 @@ public:
     using MControlFont::SetImage;
     void SetEditImage(const wchar_t* name, int count);
     void SetTextOffset(int offset) { textOffset_ = offset; }
+    // Where a row's text starts, relative to the list.
+    int GetTextStart() const { return TextStart(); }
     void SetHoverColor(Gdiplus::Color c) { hoverColour_ = c; }
     void SetSelectColor(Gdiplus::Color c) { selectColour_ = c; }
     void SetEditBkColor(COLORREF c) { editBack_ = c; }

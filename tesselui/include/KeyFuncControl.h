@@ -74,6 +74,10 @@ private:
     std::vector<KeyFuncItem*> items_;
     int hovered_ = -1;
     int current_ = -1;
+    // The item under the last left press, and the current item from before it.
+    int pressed_ = -1;
+    int beforePress_ = -1;
+    bool pressArmed_ = false;
     int checked_ = -1;
 };
 

@@ -139,6 +139,10 @@ private:
     void HideTip();
     void Redraw() { UpdateControl(TRUE, FALSE); }
     void PaintKeys(Gdiplus::Graphics& g, const CRect& cell);
+    // The looks of the key being edited (a veil under the key's own outlines, a
+    // ring outside them) and of the key under the pointer.
+    void PaintEditedVeil(Gdiplus::Graphics& g, const KEY_INFO& item, const CRect& r);
+    void PaintPointerLook(Gdiplus::Graphics& g, const KEY_INFO& item, const CRect& r);
 
     std::recursive_mutex itemLock_;
     std::vector<KEY_INFO*> items_;

@@ -26,6 +26,9 @@ public:
     void EnableMultiLine(BOOL on) { multiLine_ = on; }
     void EnableVCenter(BOOL on) { vCenter_ = on; }
     int GetVirtualHeight() const { return 0; }
+    BOOL IsMultiLine() const { return multiLine_; }
+    // Where the title starts, relative to the control (after the image, if any).
+    int TextStart() const;
 
     const CString& GetMarkText() const { return markText_; }
     Gdiplus::Color GetMarkColor() const { return markColour_; }
@@ -44,7 +47,6 @@ public:
 
 private:
     Gdiplus::StringFormat Format() const;
-    int TextStart() const;
 
     CString markText_;
     Gdiplus::Color markColour_{0xFFED801B};

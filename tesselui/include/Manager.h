@@ -25,6 +25,9 @@ public:
     static void SetDeviceName(const CString& name) { m_dev_name = name; }
     static const CString& GetDeviceName() { return m_dev_name; }
     static Gdiplus::Color GetSelectColor() { return m_select_color; }
+    // The row under the pointer in lists and drop-downs: a light veil over the
+    // row, so that it never reads as a second selection.
+    static Gdiplus::Color GetHoverColor() { return Gdiplus::Color(0x38FFFFFF); }
     // The skin sub-folder, with its trailing separator.
     static CString GetTheme() { return L"theme1/"; }
     // The folder of the running program with a trailing '/'. Tests point it at the

@@ -32,7 +32,7 @@ int LeadingNumber(const CString& text) {
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
     : MPanel(parent, id, rect, visible, 1),
       selectColour_(Manager::GetSelectColor()),
-      hoverColour_(Manager::GetSelectColor()) {
+      hoverColour_(Manager::GetHoverColor()) {
     hAlign_ = 1;
     if (vscroll_) vscroll_->SetVisible(FALSE, FALSE);
     if (hscroll_) hscroll_->SetVisible(FALSE, FALSE);

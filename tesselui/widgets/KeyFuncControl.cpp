@@ -232,30 +232,43 @@ BOOL KeyFuncControl::OnControlMouseMove(UINT, CPoint point) {
         if (ownsTip) ClearTooltip();
         hovered_ = HitTest(point);
     }
+    // While the button is held the pressed look stays with the pressed item only
+    // as long as the pointer is over it, as a button's does.
+    if (pressArmed_) current_ = hovered_ == pressed_ ? pressed_ : beforePress_;
     if (hovered_ != before) UpdateControl(TRUE, FALSE);
     return rect_.PtInRect(point) ? TRUE : FALSE;
 }
 
 BOOL KeyFuncControl::OnControlLButtonDown(UINT, CPoint point) {
     if (!enabled_ || !rect_.PtInRect(point)) return FALSE;
+    beforePress_ = current_;
+    pressed_ = hovered_;
+    pressArmed_ = true;
     current_ = hovered_;
     UpdateControl(TRUE, FALSE);
     return TRUE;
 }
 
 BOOL KeyFuncControl::OnControlLButtonUp(UINT, CPoint point) {
+    const bool armed = pressArmed_;
+    pressArmed_ = false;
     if (!rect_.PtInRect(point)) {
+        // Let go outside: the press picked nothing, the look goes back.
+        if (armed) current_ = beforePress_;
         UpdateControl(TRUE, FALSE);
         return FALSE;
     }
-    // The item under the release, not the one under the press: a release over the
-    // gap between two buttons picks nothing.
+    // The item under the release, and only when the press was on that same item
+    // (as with a button): a press slid onto a neighbour, or a release over the gap
+    // between two buttons, picks nothing.
+    int picked;
     {
         std::lock_guard lock(itemLock_);
         hovered_ = HitTest(point);
-        current_ = hovered_;
+        picked = armed && hovered_ == pressed_ ? hovered_ : -1;
+        current_ = picked;
     }
-    SendMessageW(kNotifyPress, static_cast<WPARAM>(hovered_), 0);
+    SendMessageW(kNotifyPress, static_cast<WPARAM>(picked), 0);
     UpdateControl(TRUE, FALSE);
     return TRUE;
 }

@@ -17,7 +17,17 @@ namespace {
 constexpr Gdiplus::ARGB kPlainKeyFill = 0xFF007ACC;
 constexpr Gdiplus::ARGB kTextWhite = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kTextShadow = 0xFF505050;
-constexpr Gdiplus::ARGB kSelectOutline = 0xFFFF00FF;
+// Keys with a function (checked) keep the magenta outline; the key being edited
+// and the key under the pointer get looks of their own so that none of the three
+// can be taken for another: the edited key a thick white ring just outside the
+// key over a light veil, the hovered key a thin steel-blue ring.
+constexpr Gdiplus::ARGB kCheckOutline = 0xFFFF00FF;
+constexpr Gdiplus::ARGB kEditedOutline = 0xFFFFFFFF;
+constexpr Gdiplus::ARGB kEditedVeil = 0x2CFFFFFF;
+constexpr float kEditedWidth = 3.0f;
+constexpr int kEditedOutset = 3;
+constexpr Gdiplus::ARGB kHoverOutline = 0xFF6F9BE8;
+constexpr float kHoverWidth = 1.5f;
 constexpr Gdiplus::ARGB kMarkOutline = 0xFFFF0000;
 constexpr Gdiplus::ARGB kBandPen = 0xFF4CFF29;
 // A band update needs the mouse this far from the last update point, and a band
@@ -307,6 +317,10 @@ void KeyboardCtrl::EndBand() {
 
 BOOL KeyboardCtrl::Press(CPoint point) {
     if (!enabled_) return FALSE;
+    // A click puts the key's tip away, as a tooltip goes on a click: what the click
+    // opens (the key menu) must not sit under a stale tip, and the tip comes back,
+    // with what the key does by then, when the pointer next moves.
+    HideTip();
     EndBand();
     if (!rect_.PtInRect(point)) {
         bandArmed_ = FALSE;
@@ -444,23 +458,49 @@ void KeyboardCtrl::PaintKeys(Gdiplus::Graphics& g, const CRect& cell) {
     for (const KEY_INFO* item : items_) {
         CRect r = item->rect;
         r.OffsetRect(ox, oy);
+        if (mode_ == kModeCustom || mode_ == kModeUserLight || mode_ == kModeMusic) PaintEditedVeil(g, *item, r);
         switch (mode_) {
         case kModeCustom:
-            if (item->checked || item->index == hovered_ || item->index == selected_)
-                MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, kSelectOutline, 2, false, 0);
+            if (item->checked)
+                MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, kCheckOutline, 2, false, 0);
             if (item->marked) g.DrawRectangle(D::Pen(kMarkOutline, 2), D::RectF(r.ToDraw()));
+            PaintPointerLook(g, *item, r);
             break;
         case kModeUserLight:
             MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, Opaque(item->colour), 2, false, 0);
+            PaintPointerLook(g, *item, r);
             break;
         case kModeMusic:
             if (item->colour != 0)
                 MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, Opaque(item->colour), 2, false,
                                            0);
+            PaintPointerLook(g, *item, r);
             break;
         default:
             break;
         }
+    }
+}
+
+void KeyboardCtrl::PaintEditedVeil(Gdiplus::Graphics& g, const KEY_INFO& item, const CRect& r) {
+    if (item.index != selected_) return;
+    // The corners of the key's own outlines, with no pen of its own.
+    MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, Gdiplus::Color(0), 1, true, kEditedVeil);
+}
+
+void KeyboardCtrl::PaintPointerLook(Gdiplus::Graphics& g, const KEY_INFO& item, const CRect& r) {
+    if (item.index == selected_) {
+        // Outside the key, so an outline of the key's own (its function, its
+        // colour) stays visible inside the ring.
+        CRect ring = r;
+        ring.InflateRect(kEditedOutset, kEditedOutset);
+        MRender::DrawRoundRectange(g, ring.left, ring.top, ring.Width(), ring.Height(), 14, kEditedOutline,
+                                   kEditedWidth, false, 0);
+    } else if (item.index == hovered_) {
+        CRect ring = r;
+        ring.InflateRect(2, 2);
+        MRender::DrawRoundRectange(g, ring.left, ring.top, ring.Width(), ring.Height(), 13, kHoverOutline, kHoverWidth,
+                                   false, 0);
     }
 }
 

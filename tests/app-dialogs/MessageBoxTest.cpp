@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "DialogsFixture.h"
+#include "tesselui/TextFit.h"
 #include "MButton.h"
 #include "MText.h"
 #include "app/CUIMessageBox.h"
@@ -104,6 +106,42 @@ TEST_F(MessageBoxes, EachStyleMakesItsButtonsAndEachButtonAnswersItsResult) {
     EXPECT_FALSE(owner.gaveUp);
 }
 
+// The box is the active window: Enter answers with its first (default) button,
+// Escape with its second, or with the only button a one-button notice has. A box
+// that ignores the key stays up until the owner's step timer gives up on it (0).
+TEST_F(MessageBoxes, EnterAnswersTheDefaultButtonAndEscapeCancels) {
+    struct Case {
+        int style;
+        std::vector<UINT> keys;
+        int answer;
+    } cases[] = {
+        {0, {VK_RETURN}, 1},
+        {0, {VK_ESCAPE}, 1},
+        {4, {VK_RETURN}, 1},
+        {4, {VK_ESCAPE}, 2},
+        {4, {'A', VK_TAB, VK_DOWN, VK_ESCAPE}, 2},  // other keys first answer nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " last key " << c.keys.back());
+        bool sent = false;
+        const int answer = Run(c.style, [&](HWND h, CUIMessageBox&) {
+            if (!sent) {
+                sent = true;
+                for (UINT key : c.keys) {
+                    SendMessageW(h, WM_KEYDOWN, key, 1);
+                    SendMessageW(h, WM_KEYUP, key, 1);
+                }
+            }
+            return false;  // until the box is gone
+        });
+        owner.RunDuring(nullptr);
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(FindPopup(L"MessageBox"), nullptr);
+        owner.gaveUp = false;
+    }
+}
+
 // Closed by ClosePopups the box declines (2); ended any other way it answers 0.
 TEST_F(MessageBoxes, ClosedFromOutsideAnswersTwoAndDestroyedAnswersZero) {
     EXPECT_EQ(Run(4, [](HWND, CUIMessageBox&) { keyloft::ClosePopups(); return true; }), 2);
@@ -178,4 +216,40 @@ TEST_F(MessageBoxes, PicturesInEnglishAndChinese) {
         EXPECT_EQ(at(190, 100) >> 24, 0xFFu) << "the background is not opaque in the middle";
         EXPECT_NE(at(120, 175), at(40, 175)) << "no button drawn";
     }
+}
+
+// Every notice and question the program asks in a box, in each language: its
+// title on one line, its message within the message's place (it wraps), its
+// buttons' texts within the buttons.
+TEST_F(MessageBoxes, EveryBoxTextFitsInEveryLanguage) {
+    struct Box {
+        int title, message, style;
+    };
+    const Box boxes[] = {{168, 167, 4}, {291, 290, 4}, {65, 295, 0},  {33, 330, 0},  {33, 621, 0},  {370, 369, 0},
+                         {206, 293, 0}, {205, 260, 0}, {366, 365, 0}, {368, 367, 0}, {364, 363, 0}, {156, 175, 0},
+                         {157, 176, 4}, {157, 177, 4}, {194, 193, 4}, {192, 191, 4}, {196, 195, 4}};
+    for (int languageId : {1033, 1034, 1046, 2052}) {
+        ProgramFolder language(languageId);
+        std::string all;
+        for (const Box& b : boxes) {
+            const std::wstring title = Text(b.title), message = Text(b.message);
+            Run(b.style,
+                [&](HWND hwnd, CUIMessageBox& box) {
+                    for (UINT id : {31u, 32u, 33u, 34u}) {
+                        MControl* c = box.GetControl(id);
+                        if (!c) continue;
+                        for (const tesseltest::DrawnText& t : tesseltest::TextsOf(c))
+                            if (auto line = tesseltest::Overflow(box.GetPaintManager(), t,
+                                                                 CRect(0, 0, CUIMessageBox::kWidth, CUIMessageBox::kHeight)))
+                                all += "\n  " + std::to_string(b.title) + "/" + std::to_string(b.message) + " " +
+                                       std::to_string(id) + " " + *line;
+                    }
+                    PostMessageW(hwnd, WM_CLOSE, 2, 0);
+                    return true;
+                },
+                message.c_str(), title.c_str());
+        }
+        EXPECT_TRUE(all.empty()) << "language " << languageId << ":" << all;
+    }
+    EXPECT_FALSE(owner.gaveUp);
 }

@@ -113,3 +113,40 @@ TEST_F(ComboBox, SelectionByDataAndByIndex) {
     EXPECT_EQ(box->InsertItem(0, L"x"), 3);
     EXPECT_EQ(box->GetItemText(0), L"x");
 }
+
+// The drop-down is a layered window with per-pixel alpha: whatever it leaves
+// below full alpha lets the window behind it show through its rows. Inside its
+// rounded frame every pixel is opaque, with rows, hover and choice drawn.
+TEST_F(ComboBox, DropDownIsOpaque) {
+    MComboBox* box = MakeBox(3);
+    box->OpenDropDown();
+    ASSERT_NE(box->GetDropDown(), nullptr);
+    const HWND drop = box->GetDropDown()->GetSafeHwnd();
+    CComboBoxList* list = box->GetDropDown()->GetList();
+    ASSERT_NE(list, nullptr);
+    // The second row hovered, so that both fills and plain rows are on it.
+    const CRect row = CRect(list->GetRect().left, list->GetRect().top + 30, list->GetRect().right,
+                            list->GetRect().top + 60);
+    SendMessageW(drop, WM_MOUSEMOVE, 0, MAKELPARAM(row.CenterPoint().x, row.CenterPoint().y));
+    ASSERT_TRUE(tesseltest::PumpUntil(
+        [&] {
+            UpdateWindow(drop);
+            int w = 0, h = 0;
+            return !GetWindowPixels(drop, &w, &h).empty();
+        },
+        2000));
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> pixels = GetWindowPixels(drop, &w, &h);
+    ASSERT_EQ(w, 190);
+    ASSERT_EQ(h, 90 + 12);
+    SaveWindowImage(drop, "controls-lists-combo-drop-down.png");
+    constexpr int kCorner = 6;  // the frame's rounded corners may fade
+    int seeThrough = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = kCorner; x < w - kCorner; ++x)
+            if ((pixels[static_cast<size_t>(y * w + x)] >> 24) != 0xFF) ++seeThrough;
+    for (int y = kCorner; y < h - kCorner; ++y)
+        for (int x : {0, 1, w - 2, w - 1})
+            if ((pixels[static_cast<size_t>(y * w + x)] >> 24) != 0xFF) ++seeThrough;
+    EXPECT_EQ(seeThrough, 0) << "pixels of the drop-down below full alpha";
+}

@@ -242,3 +242,37 @@ TEST_F(ListBox, ArrowKeysMoveTheSelectionAndKeepItInSight) {
     EXPECT_EQ(NotesWithCode(kNotifyPress).size(), 6u);
     EXPECT_EQ(dialog.notes.back(), (Note{67, kNotifyPress, 4, 0}));
 }
+
+// The selected row and the row under the pointer look different, so that a
+// pointer resting on another row does not read as a second selection, and the
+// selected row keeps its look while the pointer is on it. The lists read at the
+// right end of a row, past its text.
+TEST_F(ListBox, HoverAndSelectionLookDifferent) {
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "DListBox" : "MListBox");
+        ListBoxBase* list = kind == 0 ? static_cast<ListBoxBase*>(Add(new DListBox(&dialog, 67, CRect(20, 20, 260, 148))))
+                                      : static_cast<ListBoxBase*>(Add(new MListBox(&dialog, 68, CRect(20, 20, 260, 148))));
+        for (int i = 0; i < 3; ++i) list->AddString((L"row " + std::to_wstring(i)).c_str(), 0);
+        const int h = list->GetItemHeight();
+        auto rowPixel = [&](int row) { return Pixel(250, 20 + row * h + h / 2); };
+        ASSERT_TRUE(Paint());
+        const std::uint32_t plain = rowPixel(1);
+        Mouse(dialog, WM_MOUSEMOVE, 100, 20 + h / 2);
+        Mouse(dialog, WM_LBUTTONDOWN, 100, 20 + h / 2, MK_LBUTTON);
+        Mouse(dialog, WM_LBUTTONUP, 100, 20 + h / 2);
+        ASSERT_EQ(list->GetCurSel(), 0);
+        Mouse(dialog, WM_MOUSEMOVE, 100, 20 + 2 * h + h / 2);
+        ASSERT_EQ(list->GetHoverRow(), 2);
+        ASSERT_TRUE(Paint());
+        const std::uint32_t selected = rowPixel(0), hovered = rowPixel(2);
+        EXPECT_NE(selected, plain);
+        EXPECT_NE(hovered, plain) << "the hovered row shows nothing";
+        EXPECT_NE(selected, hovered) << "hover and selection look the same";
+        // The pointer on the selected row: still the selection's look.
+        Mouse(dialog, WM_MOUSEMOVE, 100, 20 + h / 2);
+        ASSERT_EQ(list->GetHoverRow(), 0);
+        ASSERT_TRUE(Paint());
+        EXPECT_EQ(rowPixel(0), selected);
+        dialog.GetPaintManager().RemoveControl(list);
+    }
+}

@@ -13,6 +13,7 @@
 #include "DListBox.h"
 #include "MComboBox.h"
 #include "MEdit.h"
+#include "MText.h"
 #include "platform/draw/Dc.h"
 #include "platform/draw/Image.h"
 #include "platform/richtext/RichText.h"
@@ -83,6 +84,40 @@ TEST_F(ListsOnX, ComboRowChosenWithThePointer) {
     EXPECT_EQ(Notes(106, kNotifyClick).size(), 1u);
 }
 
+// The drop-down opens over other controls of the window (the settings page's
+// lists open over its labels): what is behind must not show through its rows.
+// Behind it here is a field of pure green; no pixel of the open drop-down may be
+// green-tinted.
+TEST_F(ListsOnX, DropDownHidesWhatIsBehindIt) {
+    auto* field = dynamic_cast<CArea*>(dialog_.CreateArea(L"CArea", 90, CRect(10, 60, 390, 290), L"", 1, 0));
+    ASSERT_NE(field, nullptr);
+    field->SetTransparent(0, 0, 0x00FF00);  // no transparency
+    auto* box = new MComboBox(&dialog_, 281, CRect(20, 20, 240, 52));
+    dialog_.GetPaintManager().AddControl(box, 1);
+    box->SetImage(L"img_combobox.png", 4);
+    for (const wchar_t* t : {L"1 minute", L"5 minutes", L"10 minutes", L"30 minutes"}) box->AddItem(t);
+    box->SetCurSel(0);
+    dialog_.GetPaintManager().Invalidate();
+    tesseltest::PumpFor(300);
+    ASSERT_EQ(ScreenPixel(200, 150), 0x00FF00u) << "the green field is not on the screen";
+    Input(At(100, 36) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return box->IsOpen() && box->GetDropDown() && box->GetDropDown()->GetSafeHwnd(); }));
+    tesseltest::PumpFor(400);
+    // The drop-down: (box left + 4, box bottom + 2) to (box right - 6, + 4 rows + 12);
+    // its rounded corners are left out.
+    const CRect drop(24 + 6, 54 + 6, 234 - 6, 54 + 4 * 30 + 12 - 6);
+    const auto pixels = ScreenArea(drop);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(drop.Width() * drop.Height()));
+    keyloft::testing::ScreenReader::SavePng(ScreenArea(CRect(0, 0, 260, 200)), 260, 200,
+                                            L"controls-lists-drop-down-on-x.png");
+    int greenish = 0;
+    for (std::uint32_t p : pixels) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (g > r + 40 && g > b + 40) ++greenish;
+    }
+    EXPECT_EQ(greenish, 0) << "the field behind shows through the drop-down";
+}
+
 TEST_F(ListsOnX, RowRenamedByTypingIntoItsEditor) {
     auto* list = new DListBox(&dialog_, 67, CRect(20, 20, 260, 200));
     dialog_.GetPaintManager().AddControl(list, 1);
@@ -112,6 +147,44 @@ TEST_F(ListsOnX, RowRenamedByTypingIntoItsEditor) {
     EXPECT_FALSE(list->GetEditWindow()->IsShown());
     // Typed characters arrived one by one: code 26 for each change.
     EXPECT_GE(Notes(67, kNotifyEditChanged).size(), 6u);
+}
+
+TEST_F(ListsOnX, TypingReplacesTheOldTextAndEscapeBringsItBack) {
+    auto* list = new DListBox(&dialog_, 67, CRect(20, 20, 260, 200));
+    dialog_.GetPaintManager().AddControl(list, 1);
+    list->SetEditImage(L"img_edit.png", 4);
+    list->EnableShowEdit(TRUE);
+    for (const wchar_t* t : {L"Profile 1", L"Profile 2"}) list->AddString(t, 0);
+    tesseltest::PumpFor(200);
+    struct Case {
+        const char* keys;       // typed after the editor opened
+        const wchar_t* row;     // the row's text afterwards
+        size_t closedNotes;     // code 29 so far
+    } cases[] = {
+        {"type --delay 40 Gaming", L"Gaming", 1},            // no need to clear the old name first
+        {"type --delay 40 Office", L"Gaming", 1},            // then Escape: back to the name before
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.keys);
+        Input(At(120, 20 + 32 + 16) + "click 1");
+        ASSERT_TRUE(WaitFor([&] { return list->GetCurSel() == 1; }));
+        list->ShowEdit();
+        ASSERT_NE(list->GetEditWindow(), nullptr);
+        tesseltest::PumpFor(200);
+        Input(c.keys);
+        tesseltest::PumpFor(200);
+        Input(i == 0 ? "key Return" : "key Escape");
+        ASSERT_TRUE(WaitFor([&] { return !list->GetEditWindow()->IsShown(); })) << "the editor stayed open";
+        EXPECT_EQ(list->GetEditRow(), -1);
+        EXPECT_EQ(list->GetItemText(1), c.row);
+        EXPECT_EQ(Notes(67, kNotifyEditClosed).size(), c.closedNotes);
+    }
+    // A click after Escape saves nothing.
+    Input(At(120, 20 + 16) + "click 1");
+    ASSERT_TRUE(WaitFor([&] { return list->GetCurSel() == 0; }));
+    EXPECT_EQ(list->GetItemText(1), L"Gaming");
+    EXPECT_EQ(Notes(67, kNotifyEditClosed).size(), 1u);
 }
 
 TEST_F(ListsOnX, DigitsOnlyRefusesLetters) {

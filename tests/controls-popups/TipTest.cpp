@@ -8,6 +8,8 @@
 #include "CImageButton.h"
 #include "CKeyboardTips.h"
 #include "MAirBladder.h"
+#include "MRender.h"
+#include "tesselui/controls/PopupPaint.h"
 #include "PopupFixtures.h"
 
 using namespace popuptest;
@@ -143,6 +145,40 @@ TEST_F(Tips, KeyTipCentresAboveItsPointAndIgnoresAnEmptyName) {
             if (((px >> 16) & 0xFF) > 0xC0 && ((px >> 8) & 0xFF) > 0xC0 && (px & 0xFF) > 0xC0) ++light;
         }
     EXPECT_GT(light, 10);
+}
+
+// A line wider than the tip (a long shortcut or macro name) widens the tip, still
+// centred above its point, so that the whole line shows; short lines keep 190.
+TEST_F(Tips, KeyTipWidensForALongLine) {
+    CKeyboardTips tips;
+    ASSERT_TRUE(tips.Create(dialog.GetSafeHwnd()));
+    struct Case {
+        const wchar_t *name, *line2, *line3;
+        bool wider;
+    } cases[] = {
+        {L"E", L"Atajo", L"Copiar (Ctrl+C)", false},
+        {L"E", L"Atajo", L"Abrir el explorador de archivos (Win+E)", true},
+        {L"E", L"Restaurar la configuración predeterminada del teclado", L"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line3, c.line3 + wcslen(c.line3)));
+        tips.SetAirBladderMsg(c.name, c.line2, c.line3, POINT{400, 300});
+        const CRect at = tips.GetPlacement();
+        EXPECT_EQ(at.Height(), 100);
+        EXPECT_EQ(at.top, 200);
+        EXPECT_LE(std::abs(at.left + at.right - 800), 1) << "not centred: " << Str(at);
+        if (!c.wider) {
+            EXPECT_EQ(at.Width(), 190);
+            continue;
+        }
+        const int line2 = MRender::GetTextBounds(popup::LibraryFont(14.0f), CString(c.line2)).cx;
+        const int line3 = MRender::GetTextBounds(popup::LibraryFont(18.0f), CString(c.line3)).cx;
+        EXPECT_GE(at.Width(), std::max(line2, line3) + 20) << Str(at);
+        int w = 0, h = 0;
+        GetWindowPixels(tips.GetSafeHwnd(), &w, &h);
+        EXPECT_EQ(w, at.Width()) << "the picture is not the window's width";
+        if (c.line3[0]) SaveWindowImage(tips.GetSafeHwnd(), "controls-popups-key-tip-wide.png");
+    }
 }
 
 TEST_F(Tips, IconButtonShowsItsKeyTipWhileHovered) {

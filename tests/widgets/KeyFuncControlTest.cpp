@@ -158,6 +158,40 @@ TEST_F(Picker, ReleaseOverAnItemPicksItAndOverAGapPicksNothing) {
     EXPECT_EQ(dialog.notes[0].w, static_cast<WPARAM>(-1));
 }
 
+// As with a button, a pick needs the press and the release on the same item: a
+// press that slides onto another item picks neither.
+TEST_F(Picker, APressSlidOntoAnotherItemPicksNothing) {
+    Make();
+    Paint();
+    const CPoint q = ItemCentre(IndexOfData(20)), w = ItemCentre(IndexOfData(26));
+    const CPoint gap(10 + 50, 10 + 50);  // between Esc and F1
+    struct Case {
+        const char* what;
+        std::vector<CPoint> path;  // press at the first point, moves, release at the last
+        int picked;                // function data, 0 = nothing
+    } cases[] = {
+        {"press Q, release W", {q, w}, 0},
+        {"press W, release Q", {w, q}, 0},
+        {"press on the gap, release on W", {gap, w}, 0},
+        {"press Q, out to W and back to Q", {q, w, q}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picker->SetItemCheckByItemData(0, 0, 0);
+        dialog.notes.clear();
+        Move(c.path.front().x, c.path.front().y);
+        LeftDown(c.path.front().x, c.path.front().y);
+        for (const CPoint& p : c.path) Move(p.x, p.y, platform::MK_LBUTTON);
+        LeftUp(c.path.back().x, c.path.back().y);
+        ASSERT_EQ(dialog.notes.size(), 1u);
+        EXPECT_EQ(dialog.notes[0].w, static_cast<WPARAM>(c.picked ? IndexOfData(c.picked) : -1));
+        int unused = 0, data = 0, key = 0, key2 = 0;
+        CString name;
+        EXPECT_EQ(picker->GetCurItemData(unused, data, key, key2, name), c.picked != 0);
+        if (c.picked) EXPECT_EQ(data, c.picked);
+    }
+}
+
 TEST_F(Picker, CheckByItemData) {
     Make();
     Click(ItemCentre(IndexOfData(41)).x, ItemCentre(IndexOfData(41)).y);

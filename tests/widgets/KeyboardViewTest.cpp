@@ -258,6 +258,81 @@ TEST_F(KeyboardView, SelectionOutlinesAndMarksInAssignmentMode) {
     EXPECT_TRUE(Near(Rgb(frame.GetPixel(f2.left, (f2.top + f2.bottom) / 2)), kCapRim, 24)) << "plain key";
 }
 
+// The key being edited, the keys that have a function and the key under the
+// pointer each have their own look, so the user can tell which key they edit.
+// Per key the colour is read where its look is strongest along a line across
+// its left edge, against the same line with no state; the three must differ.
+TEST_F(KeyboardView, SelectedAssignedAndHoveredKeysEachLookTheirOwn) {
+    LoadK1();
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
+    const auto items = view->GetKeyItems();
+    // Keys apart from each other, so that no look reaches another's line.
+    KEY_INFO* assigned = items[1];  // F1
+    KEY_INFO* selected = items[5];  // F5
+    KEY_INFO* hovered = items[9];   // F9
+    auto edgeLine = [&](const D::Image& frame, KEY_INFO* key) {
+        const CRect r = view->GetKeyClientRect(*key);
+        std::vector<std::uint32_t> line;
+        for (int x = r.left - 5; x <= r.left + 2; ++x) line.push_back(Rgb(frame.GetPixel(x, (r.top + r.bottom) / 2)));
+        return line;
+    };
+    auto distance = [](std::uint32_t a, std::uint32_t b) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) d += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return d;
+    };
+    // The colour of the line that is furthest from the plain line; a look that
+    // hardly changes the line counts as none (0x01000000, no colour).
+    auto look = [&](const std::vector<std::uint32_t>& plain, const std::vector<std::uint32_t>& now) {
+        std::uint32_t best = 0x01000000;
+        int far = 60;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (distance(now[i], plain[i]) > far) {
+                far = distance(now[i], plain[i]);
+                best = now[i];
+            }
+        return best;
+    };
+    const D::Image& before = Paint();
+    const auto plainA = edgeLine(before, assigned), plainS = edgeLine(before, selected), plainH = edgeLine(before, hovered);
+
+    view->SetKeyCheck(assigned->keyValue, TRUE);
+    view->UpdateControl(TRUE, FALSE);
+    const CPoint s = view->GetKeyClientRect(*selected).CenterPoint();
+    Move(s.x, s.y);
+    LeftDown(s.x, s.y);
+    LeftUp(s.x, s.y);
+    ASSERT_EQ(view->GetSelectItem(), selected->index);
+    const CPoint h = view->GetKeyClientRect(*hovered).CenterPoint();
+    Move(h.x, h.y);
+    ASSERT_EQ(view->GetHoverItem(), hovered->index);
+    const D::Image& after = Paint();
+    const std::uint32_t a = look(plainA, edgeLine(after, assigned));
+    const std::uint32_t sel = look(plainS, edgeLine(after, selected));
+    const std::uint32_t hov = look(plainH, edgeLine(after, hovered));
+    EXPECT_TRUE(Near(a, 0xFF00FF, 40)) << std::hex << a;
+    EXPECT_GT(distance(a, sel), 150) << std::hex << a << " " << sel;
+    EXPECT_GT(distance(a, hov), 150) << std::hex << a << " " << hov;
+    EXPECT_GT(distance(sel, hov), 150) << std::hex << sel << " " << hov;
+    for (std::uint32_t c : {a, sel, hov}) EXPECT_NE(c, 0x01000000u) << "a key in a state looks plain";
+
+    // The edited key that already has a function shows both: its selection
+    // outside, its assignment inside.
+    view->SetKeyCheck(selected->keyValue, TRUE);
+    view->UpdateControl(TRUE, FALSE);
+    const D::Image& both = Paint();
+    const CRect r = view->GetKeyClientRect(*selected);
+    const int my = (r.top + r.bottom) / 2;
+    bool magentaInside = false, selectionOutside = false;
+    for (int x = r.left - 5; x <= r.left + 2; ++x) {
+        const std::uint32_t p = Rgb(both.GetPixel(x, my));
+        if (Near(p, 0xFF00FF, 40)) magentaInside = true;
+        if (distance(p, sel) < 40 && x < r.left) selectionOutside = true;
+    }
+    EXPECT_TRUE(magentaInside);
+    EXPECT_TRUE(selectionOutside);
+}
+
 TEST_F(KeyboardView, PlainModeDrawsNamedBoxes) {
     SmallView();
     const CRect a = view->GetKeyClientRect(*view->GetKeyItems()[0]);
