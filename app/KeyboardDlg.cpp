@@ -370,6 +370,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     // Marks the window as this program's main window for a second start.
     ::platform::SetPropW(GetSafeHwnd(), Manager::GetDeviceName().c_str(), reinterpret_cast<void*>(1));
     SetWindowTextW(Manager::GetDeviceName().c_str());
+    ApplyDemoTitle();
     // The program's picture for the task bar and the window switcher.
     ::platform::SetWindowIconFile(GetSafeHwnd(), std::wstring(MRender::SkinPath(L"logo_app_256.png")));
     // Device list, software information and the layout of the program's own
@@ -502,6 +503,8 @@ void KeyboardDlg::RescanAndDetect(int) {
     // must keep reading it, or a keyboard that links through its receiver later
     // (switched on, woken, back in range) is never noticed.
     model_.worker.keyboardPresent = discovery_.present;
+    const Diagnosis diagnosis = Diagnose();
+    OnWindowThread([this, diagnosis] { ShowHomeHelp(diagnosis); });
     // An upload that the keyboard's going away cut off is made whole once the
     // keyboard is back: the current profile's keys and lighting go again.
     if (engine_ && discovery_.connected && discovery_.framingSelector >= 0 &&
@@ -624,6 +627,9 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
         return 0;
     case 57:
         if (code == kNotifyPress) OnDeviceChosen();
+        return 0;
+    case 292:  // try without a keyboard
+        if (code == kNotifyClick) StartDemo();
         return 0;
     case 61:
         if (code == kNotifyClick && profiles_) profiles_->Add();

@@ -133,6 +133,15 @@ public:
     // True when the 2 s look-out stands in for the device watcher.
     bool LookingOutForDevices() const { return lookout_.load(); }
 
+    // The demo: the program on the virtual keyboard with a data folder of its
+    // own; the window says so and offers no demo of its own. Before Create.
+    void SetDemo(bool demo) { demo_ = demo; }
+    bool IsDemo() const { return demo_; }
+
+    // Why no keyboard answers, as the home page explains it.
+    enum class Diagnosis { None, NoPermission, NotLinked };
+    Diagnosis HomeDiagnosis() const { return diagnosis_; }
+
     // The skinned dialogs of the shell, supplied from outside the window so that
     // they can be swapped for tests: a message box of two language texts (answers
     // 0, 1 or 2; 2 = declined) and the wait dialog (show a new one, end the shown
@@ -151,6 +160,8 @@ public:
         std::function<void(TesselUI::CPoint at, const std::vector<KeyMenuRow>& rows)> keyMenu;
         // Starts a downloaded installer or tool (empty: the desktop's "open").
         std::function<bool(const std::wstring& path)> openProgram;
+        // Starts this program again in demo mode (empty: itself with --demo).
+        std::function<bool()> startDemo;
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -236,6 +247,13 @@ private:
     void OnDeviceChange(bool arrival, const std::string& interfaceName);
     void ShowLayerButtons(int layer);
     void RescanAndDetect(int code);
+    // The home page's help (KeyboardDlgHome.cpp).
+    Diagnosis Diagnose();
+    void BuildHomeHelp(TesselUI::MPanel* home);
+    void PlaceHomeHelp(int w, int h);
+    void ShowHomeHelp(Diagnosis diagnosis);
+    void ApplyDemoTitle();
+    bool StartDemo();
 
     // Runs `fn` on the window's thread and waits (at once when already there).
     void OnWindowThread(const std::function<void()>& fn);
@@ -287,6 +305,8 @@ private:
     // the next look is due (steady clock, ms).
     int lookoutSaw_ = -1;
     std::int64_t nextLookoutMs_ = 0;
+    bool demo_ = false;
+    Diagnosis diagnosis_ = Diagnosis::None;  // window thread
 };
 
 }  // namespace keyloft

@@ -202,6 +202,7 @@ void KeyboardDlg::BuildHome() {
     }
     SetLabel(Make(home, L"MText", 59), kGrey);
     SetLabel(Make(home, L"MText", 58), kGrey, 0, 0, kCentre);
+    BuildHomeHelp(home);
 }
 
 void KeyboardDlg::BuildKeysPage() {
@@ -596,6 +597,7 @@ void KeyboardDlg::UISize(CRect) {
     // Home page.
     Place(56, CRect((w - 360) / 2, 280, (w - 360) / 2 + 372, 318));
     Place(57, CRect((w - 360) / 2, 318, (w - 360) / 2 + 372, 580));
+    PlaceHomeHelp(w, h);
     Place(59, CRect(10, h - 40, 170, h - 5));
     Place(58, CRect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
     PlaceKeysPage(w, h);
@@ -742,6 +744,8 @@ void KeyboardDlg::ApplyLanguageTexts() {
         tabs->UpdateControl(TRUE, FALSE);
     }
     SetTitleOf(Control(56), Text(KeyboardPresent() ? 60 : 61));
+    ShowHomeHelp(diagnosis_);
+    ApplyDemoTitle();
     // Key assignment page.
     const int tips[][2] = {{61, 28}, {62, 30}, {63, 29}, {64, 26}, {65, 27}};
     for (const auto& t : tips)

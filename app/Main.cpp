@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -77,7 +78,14 @@ bool AcceptedFromOutside(std::uint32_t message) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    // --demo: the whole program on the virtual keyboard, under a name of its own
+    // (its own data folder, settings and single instance), so that trying it
+    // never touches the real profiles.
+    bool demo = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--demo") demo = true;
+    if (demo) setenv("KEYLOFT_SIMULATOR", "cable", 0);
     // Frames and skin pictures are megabytes each and short-lived; glibc would
     // otherwise raise its mmap threshold after the first one is freed and keep
     // every later one in the heap for good. A fixed threshold hands them back.
@@ -91,6 +99,7 @@ int main(int, char**) {
     //    as none.
     std::wstring name = ReadSoftwareName(ProgramDirectory() + "config.xml");
     if (name.empty()) name = kDefaultDeviceName;
+    if (demo) name += L" Demo";
     TesselUI::Manager::SetDeviceName(name.c_str());
     SetSoftwareName(name);
 
@@ -119,6 +128,7 @@ int main(int, char**) {
 
     // 9. The main window, modal until the user quits.
     auto dialog = std::make_unique<KeyboardDlg>();
+    dialog->SetDemo(demo);
     const ::platform::HWND hwnd =
         dialog->Create(nullptr, name.c_str(),
                        ::platform::WS_POPUP | ::platform::WS_VISIBLE | ::platform::WS_CLIPSIBLINGS |

@@ -104,6 +104,7 @@ void HidDeviceManager::OpenAll() {
     std::unique_lock rescan(rescanMutex_);
     if (!libraryReady_) return;
     std::vector<DeviceModel> models = Models();
+    int unopened = 0;
     for (const HidInterfaceInfo& info : OnePerPath(backend_->Enumerate())) {
         // Product strings are never read, so only models without a product name match.
         const DeviceModel* model = nullptr;
@@ -116,7 +117,10 @@ void HidDeviceManager::OpenAll() {
         if (!candidate) continue;
 
         HidHandle* handle = backend_->Open(info.path);
-        if (!handle) continue;
+        if (!handle) {
+            if (IsCommandUsage(info.usagePage, info.usage)) ++unopened;
+            continue;
+        }
         if (!IsCommandUsage(info.usagePage, info.usage)) {
             backend_->Close(handle);
             continue;
@@ -154,6 +158,13 @@ void HidDeviceManager::OpenAll() {
         std::lock_guard state(stateMutex_);
         entries_.push_back(std::move(entry));
     }
+    std::lock_guard state(stateMutex_);
+    unopened_ = unopened;
+}
+
+int HidDeviceManager::UnopenedInterfaces() {
+    std::lock_guard state(stateMutex_);
+    return unopened_;
 }
 
 void HidDeviceManager::CloseAll() {

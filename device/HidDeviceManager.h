@@ -142,6 +142,9 @@ public:
     // Whether an interface of a registered model is plugged in: the enumeration
     // only, nothing is opened. For a look-out without device notifications.
     bool AnyModelInterfacePresent();
+    // How many command interfaces of registered models the last OpenAll found
+    // but could not open (no permission, as a rule: the udev rule is missing).
+    int UnopenedInterfaces();
     // 16 ms pause, then the 65 bytes as a feature report. Always false: the
     // keyboard's callers never look at the outcome.
     bool SendFeatureReport(ReportSpan report);
@@ -170,6 +173,7 @@ private:
 
     int opened_ = 0;
     int selectedType_ = 0;
+    int unopened_ = 0;
     std::vector<std::unique_ptr<DeviceEntry>> entries_;
     std::vector<DeviceModel> models_;
     DeviceEntry* active_ = nullptr;

@@ -167,10 +167,14 @@ bool OpenWebAddress(const std::wstring& wideAddress) {
     return OpenWithDesktop(address);
 }
 
-bool StartProgram(const std::wstring& widePath) {
+bool StartProgram(const std::wstring& widePath) { return StartProgram(widePath, {}); }
+
+bool StartProgram(const std::wstring& widePath, const std::vector<std::wstring>& arguments) {
     const std::string path = WideToUtf8(widePath);
     if (path.empty() || path[0] != '/' || !IsExecutableFile(path)) return false;
-    return SpawnDetached(path, {path}, std::filesystem::path(path).parent_path().string());
+    std::vector<std::string> args{path};
+    for (const std::wstring& a : arguments) args.push_back(WideToUtf8(a));
+    return SpawnDetached(path, args, std::filesystem::path(path).parent_path().string());
 }
 
 bool MarkExecutable(const std::wstring& widePath) {

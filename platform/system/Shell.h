@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace keyloft::platform {
 
@@ -28,6 +29,8 @@ bool OpenWebAddress(const std::wstring& address);
 // ShellOpen does. Only an absolute path of a regular file this user may
 // execute is started; false otherwise, or when the start failed.
 bool StartProgram(const std::wstring& path);
+// The same with the program's arguments after its name.
+bool StartProgram(const std::wstring& path, const std::vector<std::wstring>& arguments);
 
 // Adds execute permission for every class that may read the file (like
 // "chmod +x" within the file's read bits). False when the file is missing, is not

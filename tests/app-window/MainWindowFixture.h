@@ -142,8 +142,13 @@ protected:
             programsOpened.push_back(path);
             return true;
         };
+        d.startDemo = [this] {
+            ++demosStarted;
+            return true;
+        };
         dialog->SetDialogs(d);
         dialog->UseDeviceNotifications(deviceNotifications);
+        dialog->SetDemo(demo);
         ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
                                  W::WS_POPUP | W::WS_CLIPSIBLINGS | W::WS_CLIPCHILDREN | W::WS_MINIMIZEBOX, 0,
                                  CRect(0, 0, 1280, 720)),
@@ -223,6 +228,7 @@ protected:
     UserFolders folders;
     std::unique_ptr<KeyboardDlg> dialog;
     bool deviceNotifications = true;  // false: as where no udev monitor can start
+    bool demo = false;                // the window of `keyloft --demo`
     struct Box {
         int title, message;
     };
@@ -234,6 +240,7 @@ protected:
     int popupSweeps = 0;
     std::vector<std::vector<KeyboardDlg::KeyMenuRow>> menus;  // key menus opened
     std::vector<std::wstring> programsOpened;                 // installers started
+    int demosStarted = 0;
 };
 
 }  // namespace keyloft_window_test

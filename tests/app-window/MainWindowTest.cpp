@@ -132,6 +132,71 @@ TEST_F(MainWindow, TheReleaseOfTheDeviceButtonsPressSelectsNoKey) {
     EXPECT_NE(dialog->Model().keys.selectedKey, 0);
 }
 
+// When no keyboard answers, the home page says why and what to do, and offers to
+// try the program without one; a keyboard that answers needs neither.
+TEST_F(MainWindow, TheHomePageSaysWhyNoKeyboardAnswers) {
+    struct Case {
+        const char* name;
+        devicesim::KeyboardSetup setup;
+        std::wstring help;  // what the help starts with; empty: no help shown
+        bool demoOffered;
+    };
+    devicesim::KeyboardSetup locked = devicesim::KeyboardSetup::Cable();
+    locked.links.front().openable = false;
+    const Case cases[] = {
+        {"no permission", locked, T(1020), true},
+        {"receiver without its keyboard", devicesim::KeyboardSetup::ReceiverUnlinked(), T(1021), true},
+        {"nothing plugged", devicesim::KeyboardSetup::Nothing(), L"", true},
+        {"connected", devicesim::KeyboardSetup::Cable(), L"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        devicesim::ScopedVirtualKeyboard kb(c.setup);
+        Open();
+        auto* help = dynamic_cast<TesselUI::MText*>(dialog->Control(291));
+        auto* demo = dialog->Control(292);
+        ASSERT_TRUE(help && demo);
+        // The start-up detection has shown what it found.
+        ASSERT_TRUE(PumpUntil([&] {
+            return Idle() && (c.demoOffered ? TitleOf(56) == T(61) : TitleOf(56) == T(60) && Tabs()->IsVisible());
+        }, 20000));
+        if (c.help.empty()) {
+            EXPECT_FALSE(help->IsVisible()) << WideToUtf8(std::wstring(help->GetTitle()));
+        } else {
+            EXPECT_TRUE(help->IsVisible());
+            EXPECT_EQ(std::wstring(help->GetTitle()).rfind(c.help, 0), 0u) << WideToUtf8(std::wstring(help->GetTitle()));
+        }
+        if (std::string(c.name) == "no permission") {
+            const std::wstring text = help->GetTitle();
+            EXPECT_NE(text.find(L"udev/70-keyloft.rules' /etc/udev/rules.d/\n"), std::wstring::npos) << WideToUtf8(text);
+            SavePage("home-no-permission-en");
+        }
+        EXPECT_EQ(demo->IsVisible() != 0, c.demoOffered);
+        dialog.reset();
+        ProfileStore::Instance().Close();
+    }
+}
+
+// The demo link starts the demo; inside the demo the title says so and no demo
+// is offered.
+TEST_F(MainWindow, TheDemoIsOfferedAndSaysWhatItIs) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && dialog->Control(292)->IsVisible(); }, 20000));
+    SavePage("home-try-demo-en");
+    dialog->OnMessage(292, TesselUI::kNotifyClick, 0, 0);
+    EXPECT_EQ(demosStarted, 1);
+    dialog.reset();
+    ProfileStore::Instance().Close();
+
+    demo = true;
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
+    EXPECT_NE(TitleOf(38).find(L" \u2014 " + T(1023)), std::wstring::npos) << WideToUtf8(TitleOf(38));
+    EXPECT_FALSE(dialog->Control(292)->IsVisible()) << "the demo offers no demo";
+    SavePage("home-demo-en");
+}
+
 TEST_F(MainWindow, ProfileOperationsReachTheKeyboard) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     Open();

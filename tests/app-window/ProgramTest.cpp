@@ -27,7 +27,7 @@ constexpr const wchar_t* kName = L"Keyloft";  // the name in the shipped config.
 
 class Program {
 public:
-    Program(const fs::path& home) {
+    explicit Program(const fs::path& home, const char* argument = nullptr) {
         pid_ = fork();
         if (pid_ == 0) {
             // Under a sanitizer the program meets the libraries the in-process
@@ -37,9 +37,10 @@ public:
             setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            setenv("KEYLOFT_SIMULATOR", "cable", 1);
+            if (!argument) setenv("KEYLOFT_SIMULATOR", "cable", 1);
+            else unsetenv("KEYLOFT_SIMULATOR");
             const char* program = std::getenv("KEYLOFT_PROGRAM");
-            execl(program, program, static_cast<char*>(nullptr));
+            execl(program, program, argument, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -94,6 +95,43 @@ TEST(Program, OneInstanceAndTheQuitMessage) {
     EXPECT_EQ(first.WaitFor(10000), 0) << "610 ends the program normally";
 
     std::error_code ec;
+    fs::remove_all(home, ec);
+}
+
+// `keyloft --demo` runs on the virtual keyboard under a name of its own: its own
+// single instance (it starts beside the real program), its own data folder with
+// the first-run profiles, and the real profile store is never touched.
+TEST(Program, TheDemoKeepsToItsOwnFolders) {
+    ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
+    const fs::path home = fs::temp_directory_path() / ("keyloft-demo-" + std::to_string(getpid()));
+    for (const char* sub : {"data", "config", "run"}) fs::create_directories(home / sub);
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string run = (home / "run").string();
+
+    Program real(home);
+    Program demo(home, "--demo");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const fs::path demoStore = home / "data" / "Keyloft Demo Files" / "db";
+    auto stored = [&] {
+        std::error_code ec;
+        return fs::exists(demoStore, ec) && !fs::is_empty(demoStore, ec);
+    };
+    while ((!fs::exists(InstanceChannel::SocketPath(L"Keyloft Demo", run)) || !stored()) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(InstanceChannel::SocketPath(L"Keyloft Demo", run))) << "the demo is its own instance";
+    EXPECT_TRUE(stored()) << "the demo's profiles are in a folder of their own";
+    EXPECT_EQ(demo.WaitFor(0), -1);
+    EXPECT_EQ(real.WaitFor(0), -1) << "the real program runs on beside the demo";
+
+    EXPECT_TRUE(InstanceChannel::PostMessage(L"Keyloft Demo", InstanceMessage{0x69B, 610, 0}, run));
+    EXPECT_EQ(demo.WaitFor(10000), 0);
+    EXPECT_TRUE(InstanceChannel::PostMessage(kName, InstanceMessage{0x69B, 610, 0}, run));
+    EXPECT_EQ(real.WaitFor(10000), 0);
+    // The real program's store holds no trace of the demo.
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(home / "data" / "Keyloft Files", ec))
+        EXPECT_EQ(entry.path().string().find("Demo"), std::string::npos) << entry.path();
     fs::remove_all(home, ec);
 }
 

@@ -35,6 +35,8 @@ inline constexpr int kUsedTextIds[] = {
     900, 901, 902, 903, 904, 905, 906,
     // Refused software functions of keys, unsafe user folders, a repaired store.
     920, 921, 922, 923, 924, 925, 926, 927, 928, 929,
+    // Why no keyboard answers, and the demo.
+    1020, 1021, 1022, 1023,
 };
 
 }  // namespace keyloft::testing
