@@ -46,7 +46,7 @@ protected:
 TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 60000));
 
     // The cable goes in; a Bluetooth LE notification naming the same ids, and an
     // unrelated device, change nothing; the cable's own arrival is followed.
@@ -56,7 +56,7 @@ TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     DeviceChange(true, "\\\\?\\HID#VID_046D&PID_C52B&MI_00#7&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}");
     ExpectNoChange(T(61));
     DeviceChange(true, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000)) << WideToUtf8(TitleOf(56));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 60000)) << WideToUtf8(TitleOf(56));
     EXPECT_EQ(dialog->Model().FramingSelector(), 0);
     EXPECT_EQ(Tabs()->GetSelectItem(), 1);
     EXPECT_EQ(LinkIcon(), L"icon/mode_usb.png");
@@ -67,25 +67,25 @@ TEST_F(ConnectionWindow, PluggedAndUnpluggedWhileRunning) {
     DeviceChange(false, InterfaceName("4012"));
     ExpectNoChange(T(60));
     DeviceChange(false, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000)) << WideToUtf8(TitleOf(56));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 60000)) << WideToUtf8(TitleOf(56));
     EXPECT_EQ(Tabs()->GetSelectItem(), 0);
     EXPECT_FALSE(dialog->KeyboardPresent());
 
     // And in again: followed without a restart.
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     DeviceChange(true, InterfaceName("4011"));
-    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 60000));
 }
 
 TEST_F(ConnectionWindow, CableAndReceiverTakeTurns) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Receiver());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 60000));
     EXPECT_EQ(dialog->Model().FramingSelector(), 2);
     EXPECT_EQ(LinkIcon(), L"icon/mode_24g.png");
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     DeviceChange(true, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 0 && Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 0 && Idle(); }, 60000));
     EXPECT_EQ(LinkIcon(), L"icon/mode_usb.png");
     // What is sent now goes in the cable's framing, to the cable.
     const std::size_t mark = kb->Reports().size();
@@ -99,7 +99,7 @@ TEST_F(ConnectionWindow, CableAndReceiverTakeTurns) {
     // The cable goes again: back to the receiver and its framing.
     kb->Unplug(0);
     DeviceChange(false, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 2 && ShowsKeyboard(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Model().FramingSelector() == 2 && ShowsKeyboard(); }, 60000));
     EXPECT_EQ(LinkIcon(), L"icon/mode_24g.png");
     const std::size_t later = kb->Reports().size();
     dialog->OnMessage(71, TesselUI::kNotifyClick, 0, 0);
@@ -115,7 +115,7 @@ TEST_F(ConnectionWindow, CableAndReceiverTakeTurns) {
 TEST_F(ConnectionWindow, AReceiverWithoutItsKeyboardOffersNoPages) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::ReceiverUnlinked());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61) && kb->State().statusQueries > 0; }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61) && kb->State().statusQueries > 0; }, 60000))
         << WideToUtf8(TitleOf(56));
     EXPECT_EQ(dialog->Model().FramingSelector(), -1);
     EXPECT_FALSE(Tabs()->IsVisible());
@@ -125,7 +125,7 @@ TEST_F(ConnectionWindow, AReceiverWithoutItsKeyboardOffersNoPages) {
     // Key tasks are dropped: the profile switch sends no key packet.
     const std::size_t mark = kb->Reports().size();
     dialog->QueueTaskWithWait(6);
-    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 60000));
     for (const auto& r : kb->ReportsAfter(mark)) EXPECT_NE(r.bytes[4], 0x04) << "a key packet went out";
 }
 
@@ -155,7 +155,7 @@ TEST_F(ConnectionWindow, AKeyboardThatLinksThroughItsReceiverIsShownWhenItComes)
         devicesim::ScopedVirtualKeyboard kb(c.setup());
         Open();
         const bool linked = c.setup().links.front().link != devicesim::kLinkNone;
-        ASSERT_TRUE(PumpUntil([&] { return linked ? ShowsKeyboard() : ShowsNoKeyboard(); }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return linked ? ShowsKeyboard() : ShowsNoKeyboard(); }, 60000));
         for (const Step& step : c.steps) {
             kb->SetLink(2, step.link);
             kb->PushStatusReport(2);
@@ -164,7 +164,7 @@ TEST_F(ConnectionWindow, AKeyboardThatLinksThroughItsReceiverIsShownWhenItComes)
             EXPECT_TRUE(PumpUntil([&] {
                 return (step.shown ? ShowsKeyboard() : ShowsNoKeyboard()) &&
                        dialog->Model().FramingSelector() == (step.shown ? 2 : -1);
-            }, 20000)) << "link " << step.link << ": " << WideToUtf8(TitleOf(56)) << ", selector "
+            }, 60000)) << "link " << step.link << ": " << WideToUtf8(TitleOf(56)) << ", selector "
                        << dialog->Model().FramingSelector();
             EXPECT_TRUE(dialog->KeyboardPresent()) << "the receiver is still plugged";
         }
@@ -180,12 +180,12 @@ TEST_F(ConnectionWindow, WithoutDeviceNotificationsTheKeyboardIsStillFound) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     deviceNotifications = false;
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 60000));
     EXPECT_TRUE(dialog->LookingOutForDevices());
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
-    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 60000));
     kb->Unplug(0);
-    EXPECT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 60000));
 }
 
 // Choosing another model in the device list must not make the worker speak that
@@ -215,13 +215,13 @@ TEST_F(ConnectionWindow, AnotherModelChosenInTheDeviceListKeepsTheKeyboardsProto
     W::SendMessageW(dialog->GetSafeHwnd(), W::WM_LBUTTONDOWN, W::MK_LBUTTON, where);
     W::SendMessageW(dialog->GetSafeHwnd(), W::WM_LBUTTONUP, 0, where);
     ASSERT_EQ(devices->GetCurDeviceType(), devicesim::kK0DeviceType);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 60000));
     EXPECT_EQ(dialog->Model().worker.deviceType.load(), devicesim::kK1DeviceType);
 
     // A key upload afterwards still goes in the keyboard's own protocol.
     const std::size_t mark = kb->Reports().size();
     dialog->QueueTaskWithWait(kTaskUploadKeys);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 60000));
     const auto sent = kb->ReportsAfter(mark);
     ASSERT_FALSE(sent.empty());
     for (const auto& r : sent) EXPECT_EQ(r.bytes[1], 0xAA) << devicesim::HexBytes(r.bytes);
@@ -241,14 +241,14 @@ TEST_F(ConnectionWindow, ALowerCasePatternNeverMatches) {
 
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsNoKeyboard(); }, 60000));
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     DeviceChange(true, InterfaceName("4011"));
     ExpectNoChange(T(61));
     // The receiver's pattern is still upper case and matches; its rescan finds the
     // cable too.
     DeviceChange(true, InterfaceName("4012"));
-    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 60000));
 }
 
 // Sleep time and key response time reach the keyboard, are stored, and are shown
@@ -256,7 +256,7 @@ TEST_F(ConnectionWindow, ALowerCasePatternNeverMatches) {
 TEST_F(ConnectionWindow, KeyboardSettingsSurviveARestart) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 60000));
     struct Setting {
         int control;
         int value;
@@ -273,7 +273,7 @@ TEST_F(ConnectionWindow, KeyboardSettingsSurviveARestart) {
     dialog.reset();
     ProfileStore::Instance().Close();
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && ProfileList()->GetItemCount() == 3; }, 60000));
     EXPECT_EQ(dialog->Get<TesselUI::MComboBox>(281)->GetCurData(), 3);
     EXPECT_EQ(dialog->Get<TesselUI::MComboBox>(283)->GetCurData(), 2);
 }

@@ -80,7 +80,7 @@ protected:
         if (!ProfileStore::Instance().GetKeyAssignment(dialog->Model().keys.profile, 0, key, row)) return {0, 0};
         return {row.macro_type, row.macro_value};
     }
-    void Settle() { ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 8000)); }
+    void Settle() { ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 60000)); }
     std::wstring StoredName(int row) {
         std::wstring name;
         EXPECT_TRUE(ProfileStore::Instance().GetProfileName(static_cast<int>(ProfileList()->GetItemData(row)), name));

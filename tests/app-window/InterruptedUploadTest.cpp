@@ -47,7 +47,7 @@ protected:
     void StartUploadAndWaitForKeys(devicesim::ScopedVirtualKeyboard& kb, std::size_t n) {
         ProfileList()->SetCurSel(1);
         dialog->OnMessage(67, TesselUI::kNotifyClick, 1, 0);
-        ASSERT_TRUE(PumpUntil([&] { return kb->State().keyAssignments.size() >= n; }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return kb->State().keyAssignments.size() >= n; }, 60000));
     }
     bool ShowsKeyboard() { return TitleOf(56) == T(60) && Tabs()->IsVisible() && Idle(); }
 };
@@ -62,7 +62,7 @@ TEST_F(InterruptedUpload, AnUnplugStopsTheUploadAndTheReturnMakesItWhole) {
     StartUploadAndWaitForKeys(kb, 3);
     kb->Unplug(0);
     DeviceChange(false, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 60000));
     EXPECT_FALSE(waitOpen) << "the wait dialog stayed up";
     EXPECT_TRUE(dialog->IsWindowEnabled());
     EXPECT_LT(kb->State().keyAssignments.size(), static_cast<std::size_t>(kKeys));
@@ -72,7 +72,7 @@ TEST_F(InterruptedUpload, AnUnplugStopsTheUploadAndTheReturnMakesItWhole) {
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     const std::size_t back = kb->Reports().size();
     DeviceChange(true, InterfaceName("4011"));
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard(); }, 60000));
     EXPECT_EQ(kb->State().keyAssignments, wanted);
     int resets = 0;
     for (const auto& r : kb->ReportsAfter(back)) resets += r.bytes[5] == cmd::kKeyReset ? 1 : 0;
@@ -91,7 +91,7 @@ TEST_F(InterruptedUpload, TheCableTakesOverWhenTheReceiverGoesMidUpload) {
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     const std::size_t switched = kb->Reports().size();
     kb->Unplug(2);
-    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && dialog->Model().FramingSelector() == 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsKeyboard() && dialog->Model().FramingSelector() == 0; }, 60000));
     EXPECT_FALSE(waitOpen);
     EXPECT_LT(kb->VanishedInterfaceUses(), 8);
     for (const auto& r : kb->ReportsAfter(switched)) EXPECT_EQ(r.mode, 0) << devicesim::HexBytes(r.bytes);

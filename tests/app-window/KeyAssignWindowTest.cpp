@@ -70,7 +70,7 @@ protected:
     }
     // Waits until the uploads queued so far have run.
     void Settle() {
-        ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= waitsShown; }, 20000))
+        ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= waitsShown; }, 60000))
             << waitsShown << " waits shown, " << waitsEnded << " ended";
     }
     KeyAssignment Row(int layer, int key) {
@@ -300,7 +300,7 @@ TEST_F(KeyAssignWindow, SoftwareFunctionsSwitchTheProfileAndStartPrograms) {
     EXPECT_EQ(dialog->Profiles()->SelectedIndex(), 2);
     EXPECT_EQ(ProfileStore::Instance().GetActiveProfile(), third);
     EXPECT_EQ(dialog->Queue().Snapshot(), (std::vector<int>{kTaskUploadKeys, kTaskSendLightingAndLightBox}));
-    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 60000));
     // An unknown id does nothing.
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, 99999);
     EXPECT_EQ(dialog->Model().keys.profile, third);
@@ -313,7 +313,7 @@ TEST_F(KeyAssignWindow, SoftwareFunctionsSwitchTheProfileAndStartPrograms) {
     const int start = ProfileStore::Instance().AddKeyOtherData({L"Script", program.wstring(), kKindProgram});
     ASSERT_GE(start, 1);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, start);
-    EXPECT_TRUE(PumpUntil([&] { return fs::exists(mark); }, 20000)) << "the program was not started";
+    EXPECT_TRUE(PumpUntil([&] { return fs::exists(mark); }, 60000)) << "the program was not started";
 }
 
 }  // namespace

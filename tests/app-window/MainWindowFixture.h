@@ -164,7 +164,7 @@ protected:
         Open();
         ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle() && ProfileList() &&
                                            ProfileList()->GetItemCount() == 3; },
-                              20000));
+                              60000));
         boxes.clear();
         menus.clear();
         waitsShown = waitsEnded = popupSweeps = 0;

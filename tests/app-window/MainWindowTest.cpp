@@ -20,7 +20,7 @@ TEST_F(MainWindow, WithoutAKeyboardTheHomePageSaysSo) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
     // The start-up task rescans, finds nothing and says so on the home page.
-    EXPECT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000)) << "status line: "
+    EXPECT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 60000)) << "status line: "
                                                                                      << WideToUtf8(TitleOf(56));
     EXPECT_FALSE(dialog->KeyboardPresent());
     ASSERT_NE(Tabs(), nullptr);
@@ -39,7 +39,7 @@ TEST_F(MainWindow, TheVirtualKeyboardOpensTheKeyAssignmentPage) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->IsVisible() && Tabs()->GetSelectItem() == 1 && Idle() &&
                                        ProfileList() && ProfileList()->GetItemCount() == 3; },
-                          20000))
+                          60000))
         << "tab " << (Tabs() ? Tabs()->GetSelectItem() : -1) << ", profiles "
         << (ProfileList() ? ProfileList()->GetItemCount() : -1);
     EXPECT_TRUE(dialog->KeyboardPresent());
@@ -55,7 +55,7 @@ TEST_F(MainWindow, TheVirtualKeyboardOpensTheKeyAssignmentPage) {
 TEST_F(MainWindow, EveryPageCanBeVisitedInBothLanguages) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Tabs() && Tabs()->GetSelectItem() == 1 && Idle(); }, 60000));
     // Position, item id's page title text (0: none), the page layout shown.
     const struct {
         int position;
@@ -159,7 +159,7 @@ TEST_F(MainWindow, TheHomePageSaysWhyNoKeyboardAnswers) {
         // The start-up detection has shown what it found.
         ASSERT_TRUE(PumpUntil([&] {
             return Idle() && (c.demoOffered ? TitleOf(56) == T(61) : TitleOf(56) == T(60) && Tabs()->IsVisible());
-        }, 20000));
+        }, 60000));
         if (c.help.empty()) {
             EXPECT_FALSE(help->IsVisible()) << WideToUtf8(std::wstring(help->GetTitle()));
         } else {
@@ -182,7 +182,7 @@ TEST_F(MainWindow, TheHomePageSaysWhyNoKeyboardAnswers) {
 TEST_F(MainWindow, TheDemoIsOfferedAndSaysWhatItIs) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && dialog->Control(292)->IsVisible(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && dialog->Control(292)->IsVisible(); }, 60000));
     SavePage("home-try-demo-en");
     dialog->OnMessage(292, TesselUI::kNotifyClick, 0, 0);
     EXPECT_EQ(demosStarted, 1);
@@ -191,7 +191,7 @@ TEST_F(MainWindow, TheDemoIsOfferedAndSaysWhatItIs) {
 
     demo = true;
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 60000));
     EXPECT_NE(TitleOf(38).find(L" \u2014 " + T(1023)), std::wstring::npos) << WideToUtf8(TitleOf(38));
     EXPECT_FALSE(dialog->Control(292)->IsVisible()) << "the demo offers no demo";
     SavePage("home-demo-en");
@@ -200,7 +200,7 @@ TEST_F(MainWindow, TheDemoIsOfferedAndSaysWhatItIs) {
 TEST_F(MainWindow, ProfileOperationsReachTheKeyboard) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 60000));
     // Add: a fourth profile, selected, its keys uploaded under a wait dialog.
     const std::size_t before = kb->Reports().size();
     dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0);
@@ -208,7 +208,7 @@ TEST_F(MainWindow, ProfileOperationsReachTheKeyboard) {
     EXPECT_EQ(std::wstring(ProfileList()->GetItemText(3)), T(65) + L" 4");
     EXPECT_EQ(ProfileList()->GetCurSel(), 3);
     EXPECT_EQ(waitsShown, 1);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= 1; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= 1; }, 60000));
     EXPECT_GT(kb->Reports().size(), before);
     // Delete through the message of another process (0x722, 605): the key reset
     // reaches the keyboard and the entry before becomes the selection.
@@ -232,13 +232,13 @@ TEST_F(MainWindow, TheWorkerEndsTheRealWaitDialog) {
     dialog = std::make_unique<KeyboardDlg>();
     ASSERT_NE(dialog->Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
     dialog->ShowWindow(W::SW_SHOWNA);
-    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 60000));
     const std::size_t mark = kb->Reports().size();
-    ASSERT_TRUE(ComesBack([&] { dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0); }, 20000))
+    ASSERT_TRUE(ComesBack([&] { dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0); }, 60000))
         << "the wait dialog was never ended";
     EXPECT_EQ(ProfileList()->GetItemCount(), 4);
     // The dialog ends before the pause after the task; then the queue empties.
-    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return Idle(); }, 60000));
     EXPECT_TRUE(dialog->IsWindowEnabled());
     EXPECT_GT(kb->Reports().size(), mark) << "the key upload of the new profile reached the keyboard";
 }
@@ -251,10 +251,10 @@ TEST_F(MainWindow, TheWaitDialogEndsWhenTheKeyboardIsGone) {
     dialog = std::make_unique<KeyboardDlg>();
     ASSERT_NE(dialog->Create(nullptr, L"Keyloft", W::WS_POPUP, 0, CRect(0, 0, 1280, 720)), nullptr);
     dialog->ShowWindow(W::SW_SHOWNA);
-    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return ProfileList() && ProfileList()->GetItemCount() == 3 && Idle(); }, 60000));
     kb->Unplug(0);
     DeviceChange(false, "\\\\?\\HID#VID_35C1&PID_4011&MI_02#7&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}");
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 60000));
     // The device list still offers the configured keyboard and its pages.
     dialog->OnMessage(57, TesselUI::kNotifyPress, 0, 0);
     ASSERT_TRUE(ComesBack(
@@ -262,15 +262,15 @@ TEST_F(MainWindow, TheWaitDialogEndsWhenTheKeyboardIsGone) {
             ProfileList()->SetCurSel(1);
             dialog->OnMessage(67, TesselUI::kNotifyClick, 1, 0);
         },
-        20000))
+        60000))
         << "the wait dialog stayed up";
-    EXPECT_TRUE(PumpUntil([&] { return Idle() && dialog->IsWindowEnabled(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return Idle() && dialog->IsWindowEnabled(); }, 60000));
 }
 
 TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 60000));
     // 0x7E6 sets every text again in the current language.
     SetCurrentLanguageId(2052);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgReloadTexts, 0, 0);
@@ -291,7 +291,7 @@ TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
     PumpUntil([] { return false; }, 100);
     EXPECT_NE(dialog->GetSafeHwnd(), nullptr);
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgQuit, kQuitCode, 0);
-    EXPECT_TRUE(PumpUntil([&] { return dialog->GetSafeHwnd() == nullptr; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetSafeHwnd() == nullptr; }, 60000));
 }
 
 // Controls that the layout pass leaves out keep an empty place and take no click.

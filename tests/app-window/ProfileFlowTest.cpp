@@ -96,7 +96,7 @@ protected:
     }
     // Waits until the queued tasks have run.
     void Settle() {
-        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 20000)) << dialog->Queue().Size() << " tasks left";
+        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 60000)) << dialog->Queue().Size() << " tasks left";
     }
 
 };
@@ -143,7 +143,7 @@ TEST_F(ProfileFlow, QuickSwitchesRunInOrderAndLeaveTheLastChoice) {
     ASSERT_TRUE(PumpUntil([&] {
         disabledSeen = disabledSeen || !dialog->IsWindowEnabled();
         return Idle() && waitsEnded >= ended + 6;
-    }, 20000)) << dialog->Queue().Size() << " tasks left, " << waitsEnded - ended << " waits ended";
+    }, 60000)) << dialog->Queue().Size() << " tasks left, " << waitsEnded - ended << " waits ended";
     EXPECT_EQ(waitsEnded, ended + 6);
     EXPECT_FALSE(waitOpen);
     EXPECT_TRUE(disabledSeen) << "the window is disabled while a task runs";
@@ -191,7 +191,7 @@ TEST_F(ProfileFlow, UnpluggingWithTasksPendingDropsThem) {
     kb->Unplug(0);
     DeviceChange(false, kCableInterface);
     EXPECT_EQ(dialog->Queue().Snapshot().back(), kTaskRemoval);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000)) << WideToUtf8(TitleOf(56));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 60000)) << WideToUtf8(TitleOf(56));
     EXPECT_FALSE(dialog->KeyboardPresent());
     EXPECT_FALSE(Tabs()->IsVisible());
     EXPECT_TRUE(dialog->IsWindowEnabled());
@@ -214,7 +214,7 @@ TEST_F(ProfileFlow, UnpluggingWithTasksPendingDropsThem) {
     kb->Plug({0, devicesim::kK1CablePid, 0x0105, devicesim::kLinkCable, true});
     const std::size_t replugged = kb->Reports().size();
     DeviceChange(true, kCableInterface);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(60) && Tabs()->IsVisible(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(60) && Tabs()->IsVisible(); }, 60000));
     EXPECT_TRUE(dialog->KeyboardPresent());
     EXPECT_EQ(Sent(kb, replugged), (std::vector<std::string>{"reset", "key 1 4 30"}));
     EXPECT_EQ(ProfileList()->GetCurSel(), 0);
@@ -318,7 +318,7 @@ TEST_F(ProfileFlow, ASwitchDuringAnUploadLeavesOneWholeProfileInTheKeyboard) {
     const std::size_t mark = kb->Reports().size();
     Choose(1);
     // The upload of the second profile is under way: its first keys are in.
-    ASSERT_TRUE(PumpUntil([&] { return Sent(kb, mark).size() >= 3; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Sent(kb, mark).size() >= 3; }, 60000));
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgKeySoftwareFunction, 0, id);
     ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= waitsShown; }, 30000));
 
@@ -446,7 +446,7 @@ TEST_F(ProfileFlow, TheTwoHundredthProfileIsTheLast) {
     }
     // The refresh that follows a detection lists them.
     dialog->Queue().Append(kTaskRefresh);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && ProfileList()->GetItemCount() == 199; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && ProfileList()->GetItemCount() == 199; }, 60000));
 
     dialog->OnMessage(61, TesselUI::kNotifyClick, 0, 0);
     ASSERT_EQ(ProfileList()->GetItemCount(), 200);

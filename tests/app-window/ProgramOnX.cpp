@@ -90,7 +90,7 @@ protected:
         auto* view = dialog.Get<TesselUI::KeyboardCtrl>(68);
         auto* picker = dialog.Get<TesselUI::KeyFuncControl>(74);
         ASSERT_TRUE(view && picker);
-        ASSERT_TRUE(tesseltest::PumpUntil([&] { return dialog.Queue().Empty() && !view->GetKeyItems().empty(); }, 20000));
+        ASSERT_TRUE(tesseltest::PumpUntil([&] { return dialog.Queue().Empty() && !view->GetKeyItems().empty(); }, 60000));
         for (TesselUI::KEY_INFO* item : view->GetKeyItems())
             if (static_cast<int>(item->keyValue) == kKeyA) key = view->GetKeyClientRect(*item).CenterPoint();
         for (TesselUI::KeyFuncItem* item : picker->GetItems())

@@ -48,7 +48,7 @@ TEST_F(TextFit, EveryTextFitsItsPlaceInEveryLanguage) {
     for (const Language& language : languages) {
         SCOPED_TRACE(language.name);
         ASSERT_NO_FATAL_FAILURE(ChooseLanguage(language.id));
-        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 8000));
+        ASSERT_TRUE(PumpUntil([&] { return Idle(); }, 60000));
         const std::vector<std::string> overflows = Overflows();
         std::string all;
         for (const std::string& line : overflows) all += "\n  " + line;

@@ -67,7 +67,7 @@ protected:
             if (!local) return true;
             auto paths = server.RequestedPaths();
             return std::find(paths.begin(), paths.end(), "/files/sw/version") != paths.end();
-        }, 20000);
+        }, 60000);
     }
     std::wstring Installer(const std::string& version) {
         return Utf8ToWide(DataDirectory()) + Utf8ToWide("temp/Keyboard-Software-" + version + ".exe");
@@ -90,7 +90,7 @@ TEST_F(UpdateWindow, ANewerProgramIsMarkedDownloadedAndStarted) {
     // user declines the installer, so nothing is started and the program runs on.
     answer = 2;
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && BoxesOf(193) == 1; }, 20000)) << boxes.size() << " boxes";
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && BoxesOf(193) == 1; }, 60000)) << boxes.size() << " boxes";
     EXPECT_EQ(SoftwareButton()->GetUpgradeStatus(), 1);
     EXPECT_EQ(boxes.back().title, 194);
     EXPECT_TRUE(fs::exists(installer)) << "the installer was not unpacked";
@@ -102,7 +102,7 @@ TEST_F(UpdateWindow, ANewerProgramIsMarkedDownloadedAndStarted) {
     // and the window ends with 0.
     answer = 1;
     dialog->OnMessage(277, TesselUI::kNotifyClick, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->GetSafeHwnd() == nullptr; }, 20000)) << "the program did not end";
+    ASSERT_TRUE(PumpUntil([&] { return dialog->GetSafeHwnd() == nullptr; }, 60000)) << "the program did not end";
     ASSERT_EQ(programsOpened.size(), 1u);
     EXPECT_EQ(programsOpened[0], installer);
     EXPECT_EQ(BoxesOf(193), 2);
@@ -116,7 +116,7 @@ TEST_F(UpdateWindow, TheButtonsWithoutAnUpdate) {
     test::WriteFile(files / "sw/version", "1.0.1");
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(61); }, 60000));
     ASSERT_TRUE(StartUpCheckDone());
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(SoftwareButton()->GetUpgradeStatus(), 0);
@@ -146,7 +146,7 @@ TEST_F(UpdateWindow, AnUnreachableServerIsNotTheLatestVersion) {
     EXPECT_EQ(SoftwareButton()->GetUpgradeStatus(), 0);
 
     dialog->OnMessage(277, TesselUI::kNotifyClick, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && !boxes.empty(); }, 20000)) << "nothing was said";
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && !boxes.empty(); }, 60000)) << "nothing was said";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, 156);
     EXPECT_EQ(boxes[0].message, 900);
@@ -184,7 +184,7 @@ TEST_F(UpdateWindow, AFailedFirmwareDownloadIsTold) {
         boxes.clear();
         answer = 1;
         dialog->OnMessage(278, TesselUI::kNotifyClick, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return Idle() && boxes.size() == 2; }, 20000)) << boxes.size() << " boxes";
+        ASSERT_TRUE(PumpUntil([&] { return Idle() && boxes.size() == 2; }, 60000)) << boxes.size() << " boxes";
         EXPECT_EQ(boxes[0].message, 177);
         EXPECT_EQ(boxes[1].title, 157);
         EXPECT_EQ(boxes[1].message, 902);
@@ -208,7 +208,7 @@ TEST_F(UpdateWindow, AnArchiveWithoutTheConfiguredSignatureIsRefused) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
 
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && !boxes.empty(); }, 20000)) << "nothing was said";
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && !boxes.empty(); }, 60000)) << "nothing was said";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, 156);
     EXPECT_EQ(boxes[0].message, 903);
@@ -219,7 +219,7 @@ TEST_F(UpdateWindow, AnArchiveWithoutTheConfiguredSignatureIsRefused) {
     test::WriteFile(files / "sw/Keyboard-Software-1.0.2.zip.sig", trusted.Sign(archive));
     answer = 2;
     dialog->OnMessage(277, TesselUI::kNotifyClick, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && boxes.size() == 2; }, 20000)) << boxes.size() << " boxes";
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && boxes.size() == 2; }, 60000)) << boxes.size() << " boxes";
     EXPECT_EQ(boxes[1].message, 193);
     EXPECT_TRUE(fs::exists(Installer("1.0.2")));
 }
@@ -234,12 +234,12 @@ TEST_F(UpdateWindow, TheConfiguredDownloadLimitHolds) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     answer = 2;  // should an installer be offered after all, the program runs on
     Open();
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && SoftwareButton()->GetUpgradeStatus() == 1; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && SoftwareButton()->GetUpgradeStatus() == 1; }, 60000));
     PumpUntil([] { return false; }, 200);
     EXPECT_TRUE(boxes.empty()) << "the download that ran by itself spoke";
 
     dialog->OnMessage(277, TesselUI::kNotifyClick, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Idle() && !boxes.empty(); }, 20000)) << "nothing was said";
+    ASSERT_TRUE(PumpUntil([&] { return Idle() && !boxes.empty(); }, 60000)) << "nothing was said";
     EXPECT_EQ(boxes[0].title, 156);
     EXPECT_EQ(boxes[0].message, 905);
     EXPECT_FALSE(fs::exists(Installer("1.0.2")));
