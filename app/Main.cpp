@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     // 9. The main window, modal until the user quits.
     auto dialog = std::make_unique<KeyboardDlg>();
     dialog->SetDemo(demo);
+    // The virtual keyboard is plugged and unplugged inside this process, where
+    // the system's device notifications never look: the look-out sees it.
+    if (devicesim::InstalledSimulator()) dialog->UseDeviceNotifications(false);
     const ::platform::HWND hwnd =
         dialog->Create(nullptr, name.c_str(),
                        ::platform::WS_POPUP | ::platform::WS_VISIBLE | ::platform::WS_CLIPSIBLINGS |

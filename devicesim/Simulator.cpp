@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "device/HidBackend.h"
+#include "devicesim/SimulatorControl.h"
 
 namespace keyloft::devicesim {
 
@@ -27,6 +28,10 @@ SimulatorChoice InstallSimulatorFromEnvironment(std::string* message) {
         if (!g_installed->OpenLog(log) && message) {
             *message = std::string("cannot open KEYLOFT_SIMULATOR_LOG file ") + log;
         }
+    }
+    if (const char* control = std::getenv("KEYLOFT_SIMULATOR_CONTROL"); control && *control) {
+        if (!StartSimulatorControl(*g_installed, control) && message)
+            *message = std::string("cannot open KEYLOFT_SIMULATOR_CONTROL fifo ") + control;
     }
     SetDefaultHidBackend(g_installed);
     return SimulatorChoice::Installed;

@@ -3,9 +3,5 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh"
-if [ -x "$top/build/keyloft/keyloft" ]; then
-  exec "$top/build/keyloft/keyloft" "$@"
-fi
-# Until the main window lands, the keyboard finder is what there is to start.
-exec "$top/build/keyloft/keyloft-probe" "$@"
+"$top/scripts/build.sh" keyloft keyloft-probe
+exec "$top/build/keyloft/keyloft" "$@"

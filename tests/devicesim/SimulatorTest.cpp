@@ -6,6 +6,15 @@
 #include "base/Clock.h"
 #include "device/DeviceCommands.h"
 #include "devicesim/Simulator.h"
+#include "devicesim/SimulatorControl.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <thread>
 
 namespace keyloft::devicesim {
 namespace {
@@ -47,6 +56,45 @@ TEST(Simulator, ScopedKeyboardServesTheProcessWideManagerAndGivesItBack) {
     }
     EXPECT_EQ(&HidDeviceManager::Instance().Backend(), before);
     EXPECT_TRUE(HidDeviceManager::Instance().Models().empty());
+}
+
+}  // namespace
+}  // namespace keyloft::devicesim
+
+namespace keyloft::devicesim {
+namespace {
+
+// A script plugs, unplugs and relinks the running program's keyboard through the
+// control FIFO; what the keyboard then shows is what a rescan would find.
+TEST(SimulatorControl, LinesFromTheFifoChangeTheKeyboard) {
+    VirtualKeyboard kb(KeyboardSetup::Receiver());
+    ASSERT_TRUE(kb.Init());
+    const std::string fifo = "/tmp/keyloft-sim-control-" + std::to_string(getpid());
+    ASSERT_TRUE(StartSimulatorControl(kb, fifo));
+    auto modes = [&] {
+        std::set<int> m;
+        for (const HidInterfaceInfo& i : kb.Enumerate())
+            if (i.vendorId == kVendorId) m.insert(i.productId);
+        return m;
+    };
+    auto send = [&](const std::string& lines) {
+        std::ofstream(fifo) << lines << std::flush;
+    };
+    auto waitFor = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    send("plug cable\nnonsense 1\n");
+    EXPECT_TRUE(waitFor([&] { return modes() == std::set<int>{kK1CablePid, kK1ReceiverPid}; }));
+    send("unplug 2\n");
+    EXPECT_TRUE(waitFor([&] { return modes() == std::set<int>{kK1CablePid}; }));
+    unlink(fifo.c_str());
+
+    const struct {
+        const char* line;
+        bool understood;
+    } lines[] = {{"link 2 0", true}, {"push 2", true}, {"plug bluetooth", false}, {"unplug", false}, {"", false}};
+    for (const auto& l : lines) EXPECT_EQ(ApplySimulatorCommand(kb, l.line), l.understood) << l.line;
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Keyloft as a user meets it, on a real X server: the program started the way
+# README says (demo mode, the virtual keyboard), with a window manager and a tray
+# host, driven by real pointer and key input (xdotool) through its pages. Each
+# step takes a screenshot (build/acceptance/NN-step.png) and checks what the
+# virtual keyboard received against scripts/acceptance/expected.txt. Ends with
+# "N passed, M failed" and exits non-zero when a step failed.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${KEYLOFT_ACCEPTANCE_OUT:-$top/build/acceptance}
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh" keyloft keyloft-acceptance-helper >/dev/null
+helper=$top/build/keyloft/keyloft-acceptance-helper
+expected=$top/scripts/acceptance/expected.txt
+rm -rf "$out" && mkdir -p "$out"
+
+# Where things are in the window, from the same window laid out offscreen.
+declare -A at
+while read -r name x y; do at[$name]="$x $y"; done < <("$helper" places 2>/dev/null)
+[ -n "${at[key-4]:-}" ] || { echo "acceptance: the helper found no places"; exit 1; }
+
+# A private X server with a window manager and a tray host, a private home.
+for n in $(seq 70 99); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=:$n; break; }; done
+Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+home=$(mktemp -d)
+cleanup() {
+  [ -n "${program:-}" ] && kill "$program" 2>/dev/null
+  kill "${tray:-}" "${wm:-}" "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & wm=$!; }
+command -v trayer >/dev/null && { trayer --edge bottom --align right --widthtype request --height 24 >/dev/null 2>&1 & tray=$!; }
+sleep 0.5
+mkdir -p "$home/run" && chmod 700 "$home/run"
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
+log=$home/reports.log
+control=$home/keyboard
+export KEYLOFT_SIMULATOR_LOG=$log KEYLOFT_SIMULATOR_CONTROL=$control
+touch "$log"
+
+passed=0; failed=0; n=0
+start_program() { bash "$top/scripts/run.sh" --demo >>"$out/program.log" 2>&1 & program=$!; }
+window() { xdotool search --onlyvisible --name '^Keyloft Demo$' 2>/dev/null | head -n 1; }
+locate() {
+  local id; id=$(window)
+  [ -n "$id" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  wx=$X; wy=$Y
+}
+click() {  # click PLACE [button]
+  local p=${at[$1]:-}; [ -n "$p" ] || { echo "  no place $1"; return 1; }
+  set -- $p "${2:-1}"
+  xdotool mousemove $((wx + $1)) $((wy + $2)) sleep 0.15 click "$3" sleep 0.25
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.25; }
+type_text() { xdotool type --delay 40 "$1"; sleep 0.2; }
+# Waits until the keyboard's log has been quiet for 0.8 s (the step's uploads ran).
+settle() {
+  local size=-1 quiet=0
+  for _ in $(seq 150); do
+    local now; now=$(wc -c <"$log")
+    if [ "$now" = "$size" ]; then quiet=$((quiet + 1)); [ $quiet -ge 8 ] && return 0; else quiet=0; fi
+    size=$now; sleep 0.1
+  done
+}
+# Runs one step: its actions, then the screenshot and the check of what was sent.
+step() {
+  local name=$1; shift
+  n=$((n + 1))
+  local mark; mark=$(wc -l <"$log")
+  local why=""
+  "$@" || why="its actions failed"
+  settle
+  "$helper" shot "$out/$(printf %02d $n)-$name.png" || why="${why:+$why; }no screenshot"
+  if [ -z "$why" ]; then why=$(tail -n +"$((mark + 1))" "$log" | python3 "$top/scripts/acceptance/check.py" "$expected" "$name"); fi
+  if [ -z "$why" ]; then passed=$((passed + 1)); echo "ok   $n $name"
+  else failed=$((failed + 1)); echo "FAIL $n $name: $why"; fi
+}
+
+# --- The steps ---------------------------------------------------------------
+start_and_show() {
+  start_program
+  for _ in $(seq 300); do locate && break; sleep 0.1; done
+  locate || return 1
+  sleep 1.5; locate
+}
+add_profile() { click control-61; }
+rename_profile() { click control-63 && type_text "Gaming" && keys Return; }
+switch_mouse() { click row-1; }
+switch_arrows() { click row-0 && settle && keys Down; }
+delete_profile() { click row-2 && settle && click control-62 && sleep 0.5 && keys Return; }
+remap_normal() { click key-4 && click pick-234; }
+remap_fn() { click control-70 && click key-5 && click pick-234 && click control-69; }
+fn_switch() { click control-72; }
+settings_page() { click tab-4; }
+sleep_time() { click control-281 && sleep 0.4 && click combo-281-3; }
+language() {
+  click control-273 && sleep 0.4 && click combo-273-2052 && sleep 0.6 &&
+  grep -q '^LCID=2052' "$XDG_CONFIG_HOME/Keyloft Demo/settings.ini"
+}
+language_back() {
+  click control-273 && sleep 0.4 && click combo-273-1033 && sleep 0.6 &&
+  grep -q '^LCID=1033' "$XDG_CONFIG_HOME/Keyloft Demo/settings.ini"
+}
+second_start() {
+  local id; id=$(window)
+  xdotool windowminimize --sync "$id"
+  bash "$top/scripts/run.sh" --demo >>"$out/program.log" 2>&1 || return 1
+  for _ in $(seq 50); do [ -n "$(window)" ] && return 0; sleep 0.1; done
+  return 1
+}
+# Bright pixels (icons, captions) of the page tabs down the window's left side:
+# none while the home page stands alone.
+tab_strip() { "$helper" bright $((wx + 1)) $((wy + 110)) 76 440; }
+unplug() {
+  echo "unplug 0" >"$control"
+  for _ in $(seq 60); do [ "$(tab_strip)" -eq 0 ] && return 0; sleep 0.1; done
+  echo "  the page tabs stayed" >&2; return 1
+}
+keyboard_back() {
+  echo "plug cable" >"$control"
+  for _ in $(seq 60); do [ "$(tab_strip)" -gt 200 ] && return 0; sleep 0.1; done
+  echo "  the page tabs did not come back" >&2; return 1
+}
+quit() {
+  click control-41 && sleep 1
+  for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  ! kill -0 "$program" 2>/dev/null && wait "$program"
+}
+
+step start start_and_show
+step add-profile add_profile
+step rename-profile rename_profile
+step switch-with-the-mouse switch_mouse
+step switch-with-the-arrow-keys switch_arrows
+step delete-profile delete_profile
+step remap-normal-layer remap_normal
+step remap-fn-layer remap_fn
+step fn-switch-on fn_switch
+step settings-page settings_page
+step sleep-time sleep_time
+step language-chinese language
+step language-english language_back
+step second-start second_start
+step keyboard-unplugged unplug
+step keyboard-back keyboard_back
+step quit quit
+
+echo "$passed passed, $failed failed (screenshots in $out)"
+[ "$failed" -eq 0 ]
