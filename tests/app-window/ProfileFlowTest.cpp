@@ -79,6 +79,16 @@ protected:
         dialog->OnMessage(67, TesselUI::kNotifyClick, static_cast<W::WPARAM>(row), 0);
     }
     int ProfileAt(int row) { return static_cast<int>(ProfileList()->GetItemData(row)); }
+    // Key A of the profile at `row` sends key `value`; false when the store refused.
+    bool KeyAOf(int row, int value, int layer = 0) {
+        KeyAssignment key;
+        key.profile = ProfileAt(row);
+        key.fn_layer = layer;
+        key.key_code = kKeyA;
+        key.macro_type = kKindKey;
+        key.macro_value = value;
+        return ProfileStore::Instance().SaveKeyAssignment(key) != 0;
+    }
     std::vector<std::wstring> ListTexts(TesselUI::DListBox* list) {
         std::vector<std::wstring> texts;
         for (int i = 0; i < list->GetItemCount(); ++i) texts.emplace_back(list->GetItemText(i));
@@ -112,12 +122,7 @@ TEST_F(ProfileFlow, QuickSwitchesRunInOrderAndLeaveTheLastChoice) {
     // lighting has its own brightness (2, 3, 4) in the mode the lighting page holds.
     ProfileStore& store = ProfileStore::Instance();
     for (int row = 0; row < 3; ++row) {
-        KeyAssignment key;
-        key.profile = ProfileAt(row);
-        key.key_code = kKeyA;
-        key.macro_type = kKindKey;
-        key.macro_value = 30 + row;
-        ASSERT_NE(store.SaveKeyAssignment(key), 0);
+        ASSERT_TRUE(KeyAOf(row, 30 + row));
         LightSetting light;
         light.profile = ProfileAt(row);
         light.mode = dialog->Model().lightingMode;
@@ -179,12 +184,7 @@ TEST_F(ProfileFlow, TheCurrentProfileClickedAgainIsNotSentAgain) {
 TEST_F(ProfileFlow, UnpluggingWithTasksPendingDropsThem) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     OpenOnKeysPage();
-    KeyAssignment key;
-    key.profile = ProfileAt(0);
-    key.key_code = kKeyA;
-    key.macro_type = kKindKey;
-    key.macro_value = 30;
-    ASSERT_NE(ProfileStore::Instance().SaveKeyAssignment(key), 0);
+    ASSERT_TRUE(KeyAOf(0, 30));
     Choose(1);
     Choose(2);
     ASSERT_EQ(dialog->Queue().Size(), 4u);
@@ -255,14 +255,7 @@ TEST_F(ProfileFlow, TheHighlightedProfileIsTheCurrentOneEverywhere) {
         OpenOnKeysPage();
         // Each profile's key A sends another key, so the key view and the
         // keyboard tell which profile they hold.
-        for (int row = 0; row < 3; ++row) {
-            KeyAssignment key;
-            key.profile = ProfileAt(row);
-            key.key_code = kKeyA;
-            key.macro_type = kKindKey;
-            key.macro_value = 30 + row;
-            ASSERT_NE(ProfileStore::Instance().SaveKeyAssignment(key), 0);
-        }
+        for (int row = 0; row < 3; ++row) ASSERT_TRUE(KeyAOf(row, 30 + row));
         const std::vector<int> ids = {ProfileAt(0), ProfileAt(1), ProfileAt(2)};
         const std::size_t mark = kb->Reports().size();
         way.move();

@@ -5,6 +5,8 @@
 // window and of the program's dialogs.
 #pragma once
 
+#include "base/WideString.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -93,29 +95,8 @@ inline std::vector<DrawnText> TextsOf(TesselUI::MControl* c) {
     return out;
 }
 
-// The text for a failure message (wide characters are code points here).
-inline std::string Utf8(const std::wstring& w) {
-    std::string out;
-    for (wchar_t wc : w) {
-        const auto c = static_cast<std::uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+// The text for a failure message.
+inline std::string Utf8(const std::wstring& w) { return keyloft::WideToUtf8(w); }
 
 // "'<text>': needs W x H, has w x h" when the text does not fit its room (cut to
 // `clip`, the window's client area); nothing when it fits.
