@@ -4,6 +4,7 @@
 #include "platform/input/TextPaster.h"
 
 #include "XvfbServer.h"
+#include "keys/KeyCodes.h"
 #include "keys/MacroRecorder.h"
 
 #include <chrono>
@@ -41,6 +42,50 @@ TEST(TranslateKernelKey, KeysOfEveryBlock) {
         EXPECT_EQ(t.scanCode, r.scan) << r.kernel;
         EXPECT_EQ(t.extended, r.ext) << r.kernel;
     }
+}
+
+// What the kernel reports for each key the keyboard can send: its key code
+// (a keyboard usage, or the media function's consumer usage) and the kernel's
+// key code for it. Every one must come back as the same key code through the
+// virtual key that the recorder stores, so a recorded macro plays that key.
+TEST(TranslateKernelKey, EveryKeyOfTheKeyboardIsRecordedAsItself) {
+    struct Row { int keyCode; int kernel; };
+    const Row rows[] = {
+        // Letters, digits, Enter to the non-US backslash key, F keys, editing and
+        // arrow keys, the keypad, Application, F13 to F24, modifiers.
+        {4, 30}, {5, 48}, {6, 46}, {7, 32}, {8, 18}, {9, 33}, {10, 34}, {11, 35}, {12, 23}, {13, 36},
+        {14, 37}, {15, 38}, {16, 50}, {17, 49}, {18, 24}, {19, 25}, {20, 16}, {21, 19}, {22, 31},
+        {23, 20}, {24, 22}, {25, 47}, {26, 17}, {27, 45}, {28, 21}, {29, 44}, {30, 2}, {31, 3},
+        {32, 4}, {33, 5}, {34, 6}, {35, 7}, {36, 8}, {37, 9}, {38, 10}, {39, 11}, {40, 28}, {41, 1},
+        {42, 14}, {43, 15}, {44, 57}, {45, 12}, {46, 13}, {47, 26}, {48, 27}, {49, 43}, {51, 39},
+        {52, 40}, {53, 41}, {54, 51}, {55, 52}, {56, 53}, {57, 58}, {58, 59}, {59, 60}, {60, 61},
+        {61, 62}, {62, 63}, {63, 64}, {64, 65}, {65, 66}, {66, 67}, {67, 68}, {68, 87}, {69, 88},
+        {70, 99}, {71, 70}, {72, 119}, {73, 110}, {74, 102}, {75, 104}, {76, 111}, {77, 107},
+        {78, 109}, {79, 106}, {80, 105}, {81, 108}, {82, 103}, {83, 69}, {84, 98}, {85, 55},
+        {86, 74}, {87, 78}, {88, 96}, {89, 79}, {90, 80}, {91, 81}, {92, 75}, {93, 76}, {94, 77},
+        {95, 71}, {96, 72}, {97, 73}, {98, 82}, {99, 83}, {100, 86}, {101, 127}, {104, 183},
+        {105, 184}, {106, 185}, {107, 186}, {108, 187}, {109, 188}, {110, 189}, {111, 190},
+        {112, 191}, {113, 192}, {114, 193}, {115, 194}, {224, 29}, {225, 42}, {226, 56}, {227, 125},
+        {228, 97}, {229, 54}, {230, 100}, {231, 126},
+        // Media functions: media player, volume down and up, mute, stop, previous,
+        // play, next, mail, home page, calculator, back, forward, browser stop,
+        // refresh, search, favourites, my computer.
+        {232, 171}, {233, 114}, {234, 115}, {235, 113}, {236, 166}, {237, 165}, {238, 164},
+        {239, 163}, {240, 155}, {241, 172}, {242, 140}, {243, 158}, {244, 159}, {245, 128},
+        {246, 173}, {247, 217}, {248, 156}, {249, 144},
+        // The Japanese keys that have key codes of their own.
+        {136, 93}, {137, 124}, {138, 92}, {139, 94},
+    };
+    for (const Row& r : rows) {
+        const auto t = platform::TranslateKernelKey(r.kernel, true);
+        EXPECT_NE(t.virtualKey, 0) << "key code " << r.keyCode << " (kernel " << r.kernel << ") is dropped";
+        const int stored = NormalizeRecordedKey({0x100, t.virtualKey, t.scanCode, t.extended ? 1 : 0, 0});
+        EXPECT_EQ(VirtualKeyToKeyCode(stored), r.keyCode) << "kernel " << r.kernel << " vk " << stored;
+    }
+    // Keys without a key code are still recorded, under the virtual key that
+    // names them: Sleep, keypad equals, the ABNT2 keys /? and keypad ".".
+    const std::pair<int, int> named[] = {{142, 95}, {117, 146}, {89, 193}, {121, 194}};
+    for (const auto& [kernel, vk] : named) EXPECT_EQ(platform::TranslateKernelKey(kernel, true).virtualKey, vk) << kernel;
 }
 
 struct Collector {
