@@ -7,8 +7,10 @@
 #include "keys/KeyCodes.h"
 #include "keys/MacroRecorder.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -114,6 +116,14 @@ protected:
         if (!input_->ok()) GTEST_SKIP() << "cannot connect to " << server_.display();
     }
     void Key(const char* sym, bool press) { input_->Key(sym, press); }
+    // Polls `done` for up to 3 s.
+    static bool PumpFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 300; ++i) {
+            if (done()) return true;
+            usleep(10 * 1000);
+        }
+        return done();
+    }
 
     test::XvfbServer server_;
     std::unique_ptr<platform::testing::SyntheticKeyboard> input_;
@@ -122,10 +132,10 @@ protected:
 TEST_F(KeyboardGrabX11, RealKeysArriveTranslatedAndFeedTheRecorder) {
     Collector got;
     KeyboardGrab grab;
-    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, 0, server_.display()));
+    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, {}, server_.display()));
     // another client cannot take the keyboard while we hold it
     KeyboardGrab second;
-    EXPECT_FALSE(second.Start([](const GrabbedKey&) {}, 0, server_.display()));
+    EXPECT_FALSE(second.Start([](const GrabbedKey&) {}, {}, server_.display()));
 
     Key("a", true);
     usleep(900 * 1000);  // held past the repeat delay: the server repeats the press
@@ -175,11 +185,60 @@ TEST_F(KeyboardGrabX11, RealKeysArriveTranslatedAndFeedTheRecorder) {
     EXPECT_EQ(recorder.Actions(), 10);
 
     // once released, the keyboard can be grabbed again
-    EXPECT_TRUE(second.Start([](const GrabbedKey&) {}, 0, server_.display()));
+    EXPECT_TRUE(second.Start([](const GrabbedKey&) {}, {}, server_.display()));
+}
+
+// The program's window is minimised or hidden to the tray while it records:
+// the grab must hold, and the keys must not reach the program that has the
+// focus (a second client that counts what it receives).
+TEST_F(KeyboardGrabX11, TheGrabHoldsWhenTheProgramsWindowIsUnmapped) {
+    platform::testing::FocusedClient program(server_.display()), other(server_.display());
+    ASSERT_TRUE(program.ok() && other.ok());
+    program.Map();
+    other.Map();
+    other.Focus();
+    Key("x", true);  // before the grab the focused client gets the keys
+    Key("x", false);
+    ASSERT_TRUE(PumpFor([&] { return other.Presses() == 1; }));
+    Collector got;
+    KeyboardGrab grab;
+    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, {}, server_.display()));
+    program.Unmap();
+    usleep(100 * 1000);
+    Key("b", true);
+    Key("b", false);
+    const auto keys = got.WaitUntilLast(0x101, 'B');
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back().virtualKey, 'B');
+    EXPECT_EQ(other.Presses(), 1) << "a key reached the focused client while recording";
+    grab.Stop();
+    Key("y", true);
+    Key("y", false);
+    EXPECT_TRUE(PumpFor([&] { return other.Presses() == 2; })) << "the keys come back after the grab";
+}
+
+// Caps Lock and Num Lock pressed while recording are recorded, but the session
+// keeps the lock state it had: the next "a" typed elsewhere is still "a".
+TEST_F(KeyboardGrabX11, LocksPressedWhileRecordingAreRestored) {
+    const unsigned before = platform::testing::LockedModifiers(server_.display());
+    Collector got;
+    KeyboardGrab grab;
+    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, {}, server_.display()));
+    for (const char* lock : {"Caps_Lock", "Num_Lock"}) {
+        Key(lock, true);
+        Key(lock, false);
+    }
+    const auto keys = got.WaitUntilLast(0x101, 144);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].virtualKey, 20);
+    EXPECT_NE(platform::testing::LockedModifiers(server_.display()), before) << "the server did lock meanwhile";
+    grab.Stop();
+    EXPECT_EQ(platform::testing::LockedModifiers(server_.display()), before);
 }
 
 TEST_F(KeyboardGrabX11, ALostServerEndsTheGrabNotTheProgram) {
     Collector got;
+    std::atomic<int> ended{0};
     KeyboardGrab grab;
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -187,19 +246,21 @@ TEST_F(KeyboardGrabX11, ALostServerEndsTheGrabNotTheProgram) {
         // Xlib allocated for it stays behind on purpose.
         __lsan::ScopedDisabler keep;
 #endif
-        ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, 0, server_.display()));
+        ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, [&] { ++ended; }, server_.display()));
     }
     input_.reset();
     server_.Stop();
-    usleep(300 * 1000);
+    for (int i = 0; i < 300 && ended == 0; ++i) usleep(10 * 1000);
+    EXPECT_EQ(ended, 1) << "the owner is told that the grab has ended";
     grab.Stop();
     EXPECT_FALSE(grab.Running());
     EXPECT_TRUE(got.keys.empty());
+    EXPECT_EQ(ended, 1);
 }
 
 TEST(KeyboardGrab, WithoutADisplayStartFails) {
     KeyboardGrab grab;
-    EXPECT_FALSE(grab.Start([](const GrabbedKey&) {}, 0, ":65000"));
+    EXPECT_FALSE(grab.Start([](const GrabbedKey&) {}, {}, ":65000"));
     EXPECT_FALSE(grab.Running());
 }
 
@@ -215,7 +276,7 @@ int PasteInChild(const std::string& display) {
     if (!platform::testing::EnsureQtOnDisplay(display)) return fail("no Qt application");
     Collector got;
     KeyboardGrab grab;
-    if (!grab.Start([&](const GrabbedKey& k) { got(k); }, 0, display)) return fail("grab");
+    if (!grab.Start([&](const GrabbedKey& k) { got(k); }, {}, display)) return fail("grab");
     if (!platform::PasteText(L"Grüße, 世界")) return fail("PasteText");
     const auto keys = got.WaitUntilLast(0x101, 162);
     std::vector<std::pair<int, int>> seen;
