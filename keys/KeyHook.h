@@ -46,6 +46,9 @@ public:
     // Delivers one event; true when a handler swallowed it.
     bool Deliver(const KeyHookEvent& e);
     bool Installed() const { return installed_; }
+    // Stops the source and drops every registration now; the object stays
+    // usable (a handler may call this while its event is being delivered).
+    void Uninstall();
 
 private:
     struct Registration {
