@@ -142,6 +142,7 @@ protected:
             programsOpened.push_back(path);
             return true;
         };
+        if (moreDialogs) moreDialogs(d);
         dialog->SetDialogs(d);
         dialog->UseDeviceNotifications(deviceNotifications);
         ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
@@ -223,6 +224,8 @@ protected:
     UserFolders folders;
     std::unique_ptr<KeyboardDlg> dialog;
     bool deviceNotifications = true;  // false: as where no udev monitor can start
+    // Changes a test makes to the recording dialogs before the window gets them.
+    std::function<void(KeyboardDlg::Dialogs&)> moreDialogs;
     struct Box {
         int title, message;
     };
