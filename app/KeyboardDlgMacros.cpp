@@ -2,6 +2,8 @@
 // key dialog reached from the key menu.
 #include "app/KeyboardDlgMacroPage.h"
 
+#include <algorithm>
+
 // The dialog headers name the window layer as "platform::", so they come before
 // the headers of keyloft::platform.
 #include "app/CUIMessageBox.h"

@@ -42,11 +42,14 @@ struct FocusedClient::Impl {
     int presses = 0;
 };
 
-FocusedClient::FocusedClient(const std::string& display) : impl_(std::make_unique<Impl>()) {
+FocusedClient::FocusedClient(const std::string& display, int x, int y) : impl_(std::make_unique<Impl>()) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return;
     impl_->display = d;
-    impl_->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 100, 80, 0, 0, 0);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    impl_->window = XCreateWindow(d, DefaultRootWindow(d), x, y, 100, 80, 0, CopyFromParent, InputOutput,
+                                  CopyFromParent, CWOverrideRedirect, &attributes);
     XSelectInput(d, impl_->window, KeyPressMask | StructureNotifyMask);
     XSync(d, False);
 }

@@ -33,7 +33,9 @@ private:
 // recording started.
 class FocusedClient {
 public:
-    explicit FocusedClient(const std::string& display);
+    // A 100 x 80 window at (x, y), placed there by itself (no window manager
+    // moves it or gives it a frame).
+    explicit FocusedClient(const std::string& display, int x = 10, int y = 10);
     ~FocusedClient();
     FocusedClient(const FocusedClient&) = delete;
     FocusedClient& operator=(const FocusedClient&) = delete;
