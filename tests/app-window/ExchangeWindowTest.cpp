@@ -122,9 +122,11 @@ TEST_F(ExchangeWindow, ABadFileImportsNothingAndSaysSo) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
     OpenOnKeysPage();
     MakeKeys();
+    // The profile command 608 of another process exports as the button does.
     const fs::path good = Dir() / "Good.xml";
     filePath = good.wstring();
-    Click(65);
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgProfileCommand, 0, 608);
+    ASSERT_TRUE(fs::exists(good));
     const std::string text = ReadAll(good);
     ASSERT_GT(text.size(), 200u);
     const fs::path macroFile = Dir() / "Macro.xml";

@@ -246,6 +246,79 @@ TEST_F(MacroWindow, MinimisingWhileRecordingEndsTheRecordingFirst) {
     EXPECT_EQ(StoredSteps(id).size(), 2u);
 }
 
+TEST_F(MacroWindow, PlaySettingsStepEditsAndCopiesAreStoredAtOnce) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnKeysPage();
+    OpenMacroPage();
+    Click(244);
+    const int id = SelectedMacro();
+    const auto stored = [&] {
+        MacroRecord m;
+        ProfileStore::Instance().GetMacro(id, m);
+        return m;
+    };
+    Click(253);  // no delays
+    EXPECT_EQ(stored().delay_type, 2);
+    EXPECT_FALSE(dialog->Control(255)->IsEnabled());
+    Click(254);  // a fixed delay, typed into its field
+    EXPECT_EQ(stored().delay_type, 3);
+    ASSERT_TRUE(dialog->Control(255)->IsEnabled());
+    dialog->Get<TesselUI::MEdit>(255)->SetTitle(L"50");
+    dialog->OnMessage(255, TesselUI::kNotifyEditClosed, 0, 0);
+    EXPECT_EQ(stored().delay_time, 50);
+    SetRepeat(L"0");  // corrected to 1
+    EXPECT_EQ(TitleOf(250), L"1");
+    EXPECT_EQ(stored().play_times, 1);
+
+    // Recorded with the fixed delay: every step but the last waits 50 ms.
+    Click(257);
+    Key('X', 0x2D, false, 0);
+    Key('X', 0x2D, true, 700);
+    Key('Y', 0x15, false, 900);
+    Click(258);
+    const std::vector<std::tuple<int, int, int>> recorded{{2, 'X', 50}, {3, 'X', 50}, {2, 'Y', 0}};
+    EXPECT_EQ(StoredSteps(id), recorded);
+
+    // Move the last step up, then down again, then delete the first: each is
+    // stored in list order at once and the moved step stays selected.
+    StepList()->SetCurSel(2);
+    Click(262);
+    EXPECT_EQ(StepList()->GetCurSel(), 1);
+    EXPECT_EQ(StoredSteps(id), (std::vector<std::tuple<int, int, int>>{{2, 'X', 50}, {2, 'Y', 0}, {3, 'X', 50}}));
+    Click(263);
+    EXPECT_EQ(StepList()->GetCurSel(), 2);
+    EXPECT_EQ(StoredSteps(id), recorded);
+    StepList()->SetCurSel(0);
+    Click(262);  // the first step cannot move up: nothing changes
+    EXPECT_EQ(StoredSteps(id), recorded);
+    Click(264);
+    EXPECT_EQ(StoredSteps(id), (std::vector<std::tuple<int, int, int>>{{3, 'X', 50}, {2, 'Y', 0}}));
+    EXPECT_EQ(StepList()->GetCurSel(), 0);
+
+    // The copy button, and the popup menu's copy of the macro right-clicked.
+    Rename(L"Base");
+    Click(246);
+    ASSERT_EQ(ListCount(), 2);
+    EXPECT_EQ(ListText(1), L"Base - 1");
+    EXPECT_EQ(StoredSteps(SelectedMacro()), StoredSteps(id));
+    MacroRecord copy;
+    ProfileStore::Instance().GetMacro(SelectedMacro(), copy);
+    EXPECT_EQ(copy.delay_type, 3);
+    EXPECT_EQ(copy.delay_time, 50);
+    List()->SetCurSel(0);
+    dialog->OnMessage(234, TesselUI::kNotifyRightClick, 0, 0);
+    ASSERT_EQ(macroMenus.size(), 1u);
+    std::vector<int> commands;
+    for (const auto& row : macroMenus[0]) commands.push_back(row.command);
+    EXPECT_EQ(commands, (std::vector<int>{600, 610, 609, 605, 607, 608}));
+    List()->SetCurSel(1);  // another macro selected meanwhile
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgMacroMenuChoice, 0, 610);
+    ASSERT_EQ(ListCount(), 3);
+    EXPECT_EQ(ListText(2), L"Base - 2") << "the copy is of the macro right-clicked";
+    W::SendMessageW(dialog->GetSafeHwnd(), kMsgMacroMenuChoice, 0, 600);
+    EXPECT_EQ(ListText(3), T(331) + L" 1");
+}
+
 // The pictures a person looks at: the page with a recorded macro and the
 // dialog, in English and in Chinese, and the desktop's file dialog.
 TEST_F(MacroWindow, PicturesOfThePageAndTheDialogs) {
