@@ -114,26 +114,37 @@ protected:
         }
         return x >= 0;
     }
-    // The steps stored for the program's first macro: (type, virtual key).
-    std::vector<std::pair<int, int>> StoredSteps() {
-        std::vector<std::pair<int, int>> out;
+    // Opens the program's database (made by its first start) in `store`.
+    static bool OpenProgramStore(ProfileStore& store) {
         const fs::path dir = DataDirectory();
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir / "db", ec)) {
             const std::string name = entry.path().filename().string();
             const std::string tail = "_data_v8.db";
             if (name.size() <= tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0) continue;
-            ProfileStore store;
             const std::string model = name.substr(0, name.size() - tail.size());
-            if (!store.Open(std::wstring(dir.wstring()), std::wstring(model.begin(), model.end()))) continue;
-            std::vector<MacroRecord> macros;
-            store.LoadMacros(macros);
-            if (macros.empty()) continue;
-            std::vector<MacroStep> steps;
-            store.LoadMacroSteps(macros[0].macro_id, steps);
-            for (const MacroStep& s : steps) out.emplace_back(s.type, s.value);
+            if (store.Open(std::wstring(dir.wstring()), std::wstring(model.begin(), model.end()))) return true;
         }
+        return false;
+    }
+    // The steps stored for the program's first macro: (type, virtual key).
+    std::vector<std::pair<int, int>> StoredSteps() {
+        std::vector<std::pair<int, int>> out;
+        ProfileStore store;
+        if (!OpenProgramStore(store)) return out;
+        std::vector<MacroRecord> macros;
+        store.LoadMacros(macros);
+        if (macros.empty()) return out;
+        std::vector<MacroStep> steps;
+        store.LoadMacroSteps(macros[0].macro_id, steps);
+        for (const MacroStep& s : steps) out.emplace_back(s.type, s.value);
         return out;
+    }
+    bool WindowShown(const std::string& name) {
+        const std::string xdotool = std::getenv("KEYLOFT_XDOTOOL") ? std::getenv("KEYLOFT_XDOTOOL") : "xdotool";
+        return !Output("DISPLAY=" + Display() + " " + xdotool + " search --onlyvisible --name '^" + name +
+                       "$' 2>/dev/null")
+                    .empty();
     }
 
     pid_t pid_ = -1;
@@ -205,6 +216,65 @@ TEST_F(MacroOnX, KeysGoToTheRecorderNotTheFocusedClientAndComeBackAfter) {
     other.Focus();
     Input("key f sleep 0.3");
     EXPECT_TRUE(PollFor([&] { return other.Presses() == 3; }, 3000)) << "the grab outlived the program";
+}
+
+
+// The action limit's message box comes after the keyboard is let go: while it
+// is up, keys typed reach the program that has the focus.
+TEST_F(MacroOnX, WhileTheLimitsBoxIsUpTheKeysAreFree) {
+    ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
+    const CPoint tab = MacroTab();
+    UserFolders home;
+    pid_ = Start(home.Root());
+    int x = -1, y = -1;
+    ASSERT_TRUE(PollFor([&] { return Locate(x, y); }, 20000));
+    ASSERT_TRUE(PollFor([&] {
+        ProfileStore store;
+        return OpenProgramStore(store);
+    }, 10000));
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    {
+        // A macro one action short of the 60 of the program's keyboard.
+        ProfileStore store;
+        ASSERT_TRUE(OpenProgramStore(store));
+        MacroRecord m;
+        m.name = L"Full";
+        m.play_times = 1;
+        m.delay_type = 2;
+        const int id = store.AddMacroWithSettings(m);
+        std::vector<MacroStep> steps;
+        for (int i = 0; i < 59; ++i) {
+            MacroStep s;
+            s.macro_id = id;
+            s.type = i % 2 ? 3 : 2;
+            s.value = 'Z';
+            s.desc = L"Z";
+            s.record_index = i;
+            steps.push_back(s);
+        }
+        ASSERT_EQ(store.AddMacroSteps(steps), 59);
+    }
+    pid_ = Start(home.Root());
+    ASSERT_TRUE(PollFor([&] { return Locate(x, y); }, 20000));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Locate(x, y);
+    auto at = [&](int cx, int cy) {
+        return "mousemove " + std::to_string(x + cx) + " " + std::to_string(y + cy) + " sleep 0.2 ";
+    };
+    // The macro tab, the macro (first row of the list), start, one key.
+    Input(at(tab.x, tab.y) + "click 1 sleep 0.5 " + at(200, 150) + "click 1 sleep 0.5 " + at(1030, 679) +
+          "click 1 sleep 0.8 key q");
+    ASSERT_TRUE(PollFor([&] { return WindowShown("MessageBox"); }, 5000)) << "no box at the limit";
+    if (Screen().Grab()) Screen().SavePng(L"app-window-x11-limit.png");
+    EXPECT_EQ(StoredSteps().size(), 60u);
+    keyloft::platform::testing::FocusedClient other(Display(), 1450, 780);
+    ASSERT_TRUE(other.ok());
+    other.Map();
+    other.Focus();
+    Input("key k sleep 0.3");
+    EXPECT_TRUE(PollFor([&] { return other.Presses() == 1; }, 3000)) << "the keyboard is still taken under the box";
+    EXPECT_TRUE(WindowShown("MessageBox"));
 }
 
 }  // namespace
