@@ -262,7 +262,9 @@ public:
         dlg_.store_.Close();
         if (!modelName.empty()) dlg_.store_.Open(DataDirectoryWide(), modelName);
     }
-    // The macro recorder's limit belongs to the macro page (later work).
+    // Kept for the record; the macro page takes its limit from the selected
+    // model's device type (MaxMacroActions), which also covers the types this
+    // call never names.
     void SetMacroEventLimit(int limit) override { dlg_.macroEventLimit_ = limit; }
     void SetTabVisible(int position, bool visible) override {
         if (auto* tabs = dlg_.Get<MTabCtrl>(49)) tabs->SetItemVisible(position, visible ? TRUE : FALSE);
