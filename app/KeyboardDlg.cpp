@@ -2,7 +2,9 @@
 // the discovery, the engines and the profile operations talk to, and the routing
 // of window messages and control notifications.
 #include "app/KeyboardDlg.h"
+#include "app/KeyboardDlgExchange.h"
 #include "app/KeyboardDlgKeyPage.h"
+#include "app/KeyboardDlgMacroPage.h"
 #include "app/KeyboardDlgUpdate.h"
 
 #include <chrono>
@@ -42,6 +44,7 @@
 #include "device/HidDeviceManager.h"
 #include "lighting/LightingSender.h"
 #include "platform/devnotify/DeviceNotifier.h"
+#include "platform/system/FileDialog.h"
 #include "platform/system/Shell.h"
 #include "store/ProfileStore.h"
 #include "update/UpdateService.h"
@@ -259,7 +262,9 @@ public:
         dlg_.store_.Close();
         if (!modelName.empty()) dlg_.store_.Open(DataDirectoryWide(), modelName);
     }
-    // The macro recorder's limit belongs to the macro page (later work).
+    // Kept for the record; the macro page takes its limit from the selected
+    // model's device type (MaxMacroActions), which also covers the types this
+    // call never names.
     void SetMacroEventLimit(int limit) override { dlg_.macroEventLimit_ = limit; }
     void SetTabVisible(int position, bool visible) override {
         if (auto* tabs = dlg_.Get<MTabCtrl>(49)) tabs->SetItemVisible(position, visible ? TRUE : FALSE);
@@ -312,6 +317,8 @@ KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileS
     descriptionHost_ = std::make_unique<DescriptionHost>(*this);
     keyPage_ = std::make_unique<KeyPage>(*this);
     updateSide_ = std::make_unique<UpdateSide>(*this);
+    macroSide_ = std::make_unique<MacroSide>(*this);
+    exchangeSide_ = std::make_unique<ExchangeSide>(*this);
     closeBehaviour_ = ReadSettingValue(L"exit_mode");
     dialogs_.messageBox = [this](int title, int message, int style) {
         return ShowMessageBox(GetLanguageText(kDialogSection, message).c_str(), GetSafeHwnd(),
@@ -331,9 +338,21 @@ KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileS
     };
     dialogs_.closePopups = [] { ClosePopups(); };
     dialogs_.keyMenu = [this](CPoint at, const std::vector<KeyMenuRow>& rows) { ShowKeyMenu(at, rows); };
+    dialogs_.macroMenu = [this](CPoint at, const std::vector<KeyMenuRow>& rows) {
+        ShowPopupMenu(at, rows, kMsgMacroMenuChoice);
+    };
+    dialogs_.fileDialog = [](bool save, const std::wstring& caption, const std::wstring& pattern) {
+        platform::FileDialogRequest request;
+        request.save = save;
+        request.filterCaption = caption;
+        request.pattern = pattern;
+        return platform::ChooseFile(request);
+    };
 }
 
 KeyboardDlg::~KeyboardDlg() {
+    // A recording lets go of the keyboard before anything else goes.
+    macroSide_.reset();
     // The window goes first: a worker pass waiting for this window's thread is
     // then released instead of waiting for a thread that is busy here.
     if (GetSafeHwnd()) DestroyWindow();
@@ -416,6 +435,7 @@ BOOL KeyboardDlg::OnInitDialog() {
                          static_cast<long long>(kLookoutMs / 1000));
     }
 
+    RefreshMacroPage();
     SetMTimer(10);
     StartThread(16);
     queue_.Append(kTaskCheckSoftware);
@@ -550,9 +570,12 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case kMsgKeyMenuChoice:
         OnKeyMenuCommand(static_cast<int>(l));
         return 0;
-    case kMsgKeyboardHook:         // macro recording
-    case kMsgTrayCallback:         // tray icon
-    case kMsgMacroMenuChoice:      // macro popup menu
+    case kMsgKeyboardHook:  // a key taken while the macro page records; non-zero: swallowed
+        return macroSide_ && l && macroSide_->OnHookedKey(*reinterpret_cast<const KeyHookEvent*>(l)) ? 1 : 0;
+    case kMsgMacroMenuChoice:
+        if (macroSide_) macroSide_->OnMenuCommand(static_cast<int>(l));
+        return 0;
+    case kMsgTrayCallback:  // tray icon
         RouteDeferredMessage(msg, w, l);
         return 0;
     case ::platform::WM_PAINT:
@@ -600,10 +623,8 @@ void KeyboardDlg::OnProfileCommand(LPARAM command) {
     case 606:
         if (auto* list = Get<DListBox>(67)) list->ShowEdit();
         break;
-    case 607:
-    case 608:  // exchange files
-        deferredMessages_.push_back({kMsgProfileCommand, static_cast<UINT>(command)});
-        break;
+    case 607: exchangeSide_->ImportProfile(); break;
+    case 608: exchangeSide_->ExportProfile(); break;
     default: break;
     }
 }
@@ -612,11 +633,18 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     switch (id) {
     case 41:
         // The close prompt and the tray come with the tray work; until then the
-        // close button ends the program.
-        if (code == kNotifyClick) DoClose();
+        // close button ends the program. A recording ends first: its keys must
+        // not go on to a window that is gone.
+        if (code == kNotifyClick) {
+            if (macroSide_) macroSide_->StopRecording();
+            DoClose();
+        }
         return 0;
     case 42:
-        if (code == kNotifyClick) ShowWindow(::platform::SW_MINIMIZE);
+        if (code == kNotifyClick) {
+            if (macroSide_) macroSide_->StopRecording();
+            ShowWindow(::platform::SW_MINIMIZE);
+        }
         return 0;
     case 44:
         if (code == kNotifyClick && !description_.Software().website.empty())
@@ -640,6 +668,12 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     case 63:
         if (code == kNotifyClick)
             if (auto* list = Get<DListBox>(67)) list->ShowEdit();
+        return 0;
+    case 64:
+        if (code == kNotifyClick) exchangeSide_->ImportProfile();
+        return 0;
+    case 65:
+        if (code == kNotifyClick) exchangeSide_->ExportProfile();
         return 0;
     case 67:
         if (!profiles_) return 0;
@@ -690,12 +724,13 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     default:
         break;
     }
-    // Import and export (64, 65), the lighting and light
-    // box pages (76 to 152, 155 to 231), the macro page (232 to 270) and autostart
+    if (id >= 232 && id <= 270) {
+        if (macroSide_) macroSide_->OnMessage(id, code, w, l);
+        return 0;
+    }
+    // The lighting and light box pages (76 to 152, 155 to 231) and autostart
     // (274) belong to their feature work.
-    if (id == 64 || id == 65 || (id >= 76 && id <= 152) || (id >= 155 && id <= 231) ||
-        (id >= 232 && id <= 270) || id == 274)
-        RouteDeferred(id, code);
+    if ((id >= 76 && id <= 152) || (id >= 155 && id <= 231) || id == 274) RouteDeferred(id, code);
     return 0;
 }
 
@@ -803,6 +838,5 @@ bool KeyboardDlg::AutostartEnabled() const {
 void KeyboardDlg::ShowLightingSettings() {}
 void KeyboardDlg::RefillLightModes(bool) {}
 void KeyboardDlg::SelectLightMode() {}
-void KeyboardDlg::RefreshMacroPage() {}
 
 }  // namespace keyloft

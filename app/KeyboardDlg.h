@@ -39,7 +39,9 @@
 
 namespace keyloft {
 
+class CustomKeyDlg;
 class EngineTasks;
+class KeyEventSource;
 class HidDeviceManager;
 class HidReleaseNumbers;
 class UpdateService;
@@ -162,6 +164,17 @@ public:
         std::function<bool(const std::wstring& path)> openProgram;
         // Starts this program again in demo mode (empty: itself with --demo).
         std::function<bool()> startDemo;
+        // The desktop's open (save false) or save dialog with one filter; the
+        // chosen path, empty when cancelled.
+        std::function<std::wstring(bool save, const std::wstring& filterCaption, const std::wstring& pattern)>
+            fileDialog;
+        // Runs the custom key dialog modally over the window; its result (1 = stored).
+        std::function<int(CustomKeyDlg& dialog)> customKey;
+        // The macro list's popup menu; the choice comes back as kMsgMacroMenuChoice.
+        std::function<void(TesselUI::CPoint at, const std::vector<KeyMenuRow>& rows)> macroMenu;
+        // Where a recording's keys come from (empty: the keyboard grab). `ended`
+        // is to be called on the window's thread if the source stops by itself.
+        std::function<std::unique_ptr<KeyEventSource>(std::function<void()> ended)> keySource;
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -177,6 +190,9 @@ public:
     // profile command 0x722 the command).
     const std::vector<Unhandled>& DeferredMessages() const { return deferredMessages_; }
 
+    // Whether the macro page is recording (the keyboard is taken).
+    bool MacroRecording() const;
+
 private:
     class WindowSide;
     class Hooks;
@@ -185,6 +201,8 @@ private:
     class DescriptionHost;
     class KeyPage;
     class UpdateSide;
+    class MacroSide;
+    class ExchangeSide;
 
     // Worker (CThreadBasic).
     void ThreadBody() override;
@@ -232,6 +250,10 @@ private:
     void OnKeyMenuCommand(int command);
     void OnFunctionPicked();
     void OnKeySoftwareFunction(int otherDataId);
+    // The custom key dialog for the selected key (kind 3 or 7), then the upload.
+    void OpenCustomKeyDialog(int mode);
+    // A popup menu of rows at a screen point whose choice comes back as `message`.
+    void ShowPopupMenu(TesselUI::CPoint at, const std::vector<KeyMenuRow>& rows, UINT message);
     // Online update.
     void ApplyUpdateSettings();
     void OnUpgradeButton(int id);
@@ -280,6 +302,8 @@ private:
     std::unique_ptr<DescriptionHost> descriptionHost_;
     std::unique_ptr<KeyPage> keyPage_;
     std::unique_ptr<UpdateSide> updateSide_;
+    std::unique_ptr<MacroSide> macroSide_;
+    std::unique_ptr<ExchangeSide> exchangeSide_;
     std::unique_ptr<HidReleaseNumbers> releases_;
     std::unique_ptr<UpdateService> update_;
     std::unique_ptr<LightingSender> lighting_;

@@ -190,11 +190,9 @@ void KeyboardDlg::OnKeyMenuCommand(int command) {
             return;
         case kKeyMenuMacro:
         case kKeyMenuShortcut:
-            // The custom key dialog (macro or shortcut function for the key) belongs
-            // to the macro work; its refusal is checked here already.
             if (MayOpenCustomKeyDialog(store_, model_.keys, host,
                                        command == kKeyMenuMacro ? AssignSource::MenuMacro : AssignSource::MenuShortcut))
-                deferredMessages_.push_back({kMsgKeyMenuChoice, static_cast<UINT>(command)});
+                OpenCustomKeyDialog(command == kKeyMenuMacro ? kKindMacro : kKindShortcut);
             return;
         default: return;
     }

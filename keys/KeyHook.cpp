@@ -4,8 +4,12 @@ namespace keyloft {
 
 KeyHook::KeyHook(std::unique_ptr<KeyEventSource> source) : source_(std::move(source)) {}
 
-KeyHook::~KeyHook() {
+KeyHook::~KeyHook() { Uninstall(); }
+
+void KeyHook::Uninstall() {
+    registrations_.clear();
     if (installed_ && source_) source_->Stop();
+    installed_ = false;
 }
 
 bool KeyHook::Register(int id, Handler handler) {

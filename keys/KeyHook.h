@@ -4,7 +4,10 @@
 // The first registration starts the event source (the platform's keyboard grab,
 // or a test feed); destroying the hook stops it. Events go to every active
 // handler in registration order; an event is swallowed when one handler
-// returns true. Registering the same id twice does nothing. The hook and its
+// returns true. Whether an unswallowed event reaches other programs is the
+// source's to say: the X keyboard grab cannot pass a key on, so while it runs
+// no key reaches any other program, and the owner must destroy the hook
+// before it shows anything that needs the keyboard. Registering the same id twice does nothing. The hook and its
 // handlers live on the UI thread; a source that reads events on its own thread
 // must hand them over to the UI thread before calling Deliver.
 #pragma once
@@ -43,6 +46,9 @@ public:
     // Delivers one event; true when a handler swallowed it.
     bool Deliver(const KeyHookEvent& e);
     bool Installed() const { return installed_; }
+    // Stops the source and drops every registration now; the object stays
+    // usable (a handler may call this while its event is being delivered).
+    void Uninstall();
 
 private:
     struct Registration {

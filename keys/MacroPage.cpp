@@ -162,13 +162,19 @@ bool HandleRecordedKey(ProfileStore& store, MacroRecorder& recorder, MacroPageHo
                        const KeyHookEvent& event) {
     const MacroRecorder::FeedResult r = recorder.Feed(event);
     if (r.reachedLimit) {
-        StopMacroRecording(store, recorder, macroId);
+        // The recorder has already ended; its steps are handed back here, once.
+        const std::vector<RecordedStep> steps = recorder.Stop();
+        SaveMacroSteps(store, macroId, steps);
+        host.RecordingEnded(steps);
         host.MessageBox(370, 369);
     }
     return r.swallowed;
 }
 
-std::vector<RecordedStep> StopMacroRecording(ProfileStore& store, MacroRecorder& recorder, int macroId) {
+std::optional<std::vector<RecordedStep>> StopMacroRecording(ProfileStore& store, MacroRecorder& recorder,
+                                                            int macroId) {
+    // An idle recorder holds no steps: saving its empty list would wipe the macro.
+    if (!recorder.Recording()) return std::nullopt;
     std::vector<RecordedStep> steps = recorder.Stop();
     SaveMacroSteps(store, macroId, steps);
     return steps;

@@ -11,6 +11,7 @@
 #include "keys/MacroRecorder.h"
 #include "store/StoreRecords.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
     virtual int MessageBox(int titleText, int messageText) = 0;
     virtual void QueueDeviceTask(int task) = 0;
     virtual void ReloadProfile() = 0;
+    // The recording ended by itself (the action limit) and its steps are
+    // stored: the page lets go of the keyboard and shows the steps. Called
+    // before the limit's message box, so that the box gets its keys.
+    virtual void RecordingEnded(const std::vector<RecordedStep>& steps) { (void)steps; }
 };
 
 // The first "<base> <n>" (n = 1, 2, ... up to 1000) that no name in `taken`
@@ -79,13 +84,16 @@ int RecordingFixedDelay(const std::wstring& field);
 // Recording on the macro page. Start counts the macro's stored actions against
 // the model's limit (texts 370/369 when it is reached) and appends to the
 // page's step list. Each hooked key goes through HandleRecordedKey, which
-// returns whether the key is swallowed and, when the limit is reached, saves
-// the steps and shows 370/369. Stop saves the steps.
+// returns whether the key is swallowed; when the limit is reached it ends the
+// recording, stores the steps, tells the host (RecordingEnded) and then shows
+// 370/369. Stop ends a running recording and stores its steps; without one
+// (idle, or already ended at the limit) it does nothing and answers nullopt.
 bool StartMacroRecording(ProfileStore& store, MacroRecorder& recorder, MacroPageHost& host, int macroId,
                          int deviceType, int delayMode, const std::wstring& fixedDelayField,
                          std::vector<RecordedStep> pageSteps);
 bool HandleRecordedKey(ProfileStore& store, MacroRecorder& recorder, MacroPageHost& host, int macroId,
                        const KeyHookEvent& event);
-std::vector<RecordedStep> StopMacroRecording(ProfileStore& store, MacroRecorder& recorder, int macroId);
+std::optional<std::vector<RecordedStep>> StopMacroRecording(ProfileStore& store, MacroRecorder& recorder,
+                                                            int macroId);
 
 }  // namespace keyloft

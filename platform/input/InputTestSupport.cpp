@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -36,6 +37,78 @@ void SyntheticKeyboard::Key(const char* keysym, bool press) {
     const KeyCode code = XKeysymToKeycode(impl_->display, XStringToKeysym(keysym));
     XTestFakeKeyEvent(impl_->display, code, press ? True : False, CurrentTime);
     XSync(impl_->display, False);
+}
+
+struct FocusedClient::Impl {
+    Display* display = nullptr;
+    Window window = 0;
+    int presses = 0;
+};
+
+FocusedClient::FocusedClient(const std::string& display, int x, int y) : impl_(std::make_unique<Impl>()) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return;
+    impl_->display = d;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    impl_->window = XCreateWindow(d, DefaultRootWindow(d), x, y, 100, 80, 0, CopyFromParent, InputOutput,
+                                  CopyFromParent, CWOverrideRedirect, &attributes);
+    XSelectInput(d, impl_->window, KeyPressMask | StructureNotifyMask);
+    XSync(d, False);
+}
+
+FocusedClient::~FocusedClient() {
+    if (!impl_->display) return;
+    XDestroyWindow(impl_->display, impl_->window);
+    XCloseDisplay(impl_->display);
+}
+
+bool FocusedClient::ok() const { return impl_->display != nullptr; }
+unsigned long FocusedClient::window() const { return impl_->window; }
+
+void FocusedClient::Map() {
+    if (!impl_->display) return;
+    XMapWindow(impl_->display, impl_->window);
+    XSync(impl_->display, False);
+    // Wait until it is viewable: a focus on an unmapped window is refused.
+    for (int i = 0; i < 200; ++i) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(impl_->display, impl_->window, &a);
+        if (a.map_state == IsViewable) break;
+        keyloft::SleepMs(5);
+    }
+}
+
+void FocusedClient::Unmap() {
+    if (!impl_->display) return;
+    XUnmapWindow(impl_->display, impl_->window);
+    XSync(impl_->display, False);
+}
+
+void FocusedClient::Focus() {
+    if (!impl_->display) return;
+    XSetInputFocus(impl_->display, impl_->window, RevertToParent, CurrentTime);
+    XSync(impl_->display, False);
+}
+
+int FocusedClient::Presses() {
+    if (!impl_->display) return 0;
+    XSync(impl_->display, False);
+    while (XPending(impl_->display) > 0) {
+        XEvent ev;
+        XNextEvent(impl_->display, &ev);
+        if (ev.type == KeyPress) ++impl_->presses;
+    }
+    return impl_->presses;
+}
+
+unsigned LockedModifiers(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return 0;
+    XkbStateRec state{};
+    XkbGetState(d, XkbUseCoreKbd, &state);
+    XCloseDisplay(d);
+    return state.locked_mods;
 }
 
 bool EnsureQtOnDisplay(const std::string& display) {

@@ -29,6 +29,35 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Another X client with a window of its own that takes the keyboard focus and
+// counts the key presses it receives: the program that had the focus before a
+// recording started.
+class FocusedClient {
+public:
+    // A 100 x 80 window at (x, y), placed there by itself (no window manager
+    // moves it or gives it a frame).
+    explicit FocusedClient(const std::string& display, int x = 10, int y = 10);
+    ~FocusedClient();
+    FocusedClient(const FocusedClient&) = delete;
+    FocusedClient& operator=(const FocusedClient&) = delete;
+
+    bool ok() const;
+    unsigned long window() const;
+    void Map();
+    void Unmap();
+    // Gives the window the input focus (it must be mapped).
+    void Focus();
+    // Key presses received so far (reads what the server has sent).
+    int Presses();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The server's locked modifiers (Caps Lock = 0x02, Num Lock usually 0x10).
+unsigned LockedModifiers(const std::string& display);
+
 // Creates the Qt application on `display` (xcb) unless one exists; true when
 // there is one afterwards.
 bool EnsureQtOnDisplay(const std::string& display);

@@ -58,6 +58,19 @@ constexpr Entry kTable[] = {
     {188, 129, 0x69, false, 0}, {189, 130, 0x6A, false, 0}, {190, 131, 0x6B, false, 0},
     {191, 132, 0x6C, false, 0}, {192, 133, 0x6D, false, 0}, {193, 134, 0x6E, false, 0},
     {194, 135, 0x76, false, 0}, {217, 170, 0x65, true, 0},  {226, 181, 0x6D, true, 0},
+    // The consumer usages of the keyboard's "media player" and "my computer"
+    // functions, which the kernel reports as KEY_CONFIG and KEY_FILE.
+    {171, 181, 0x6D, true, 0},  {144, 182, 0x6B, true, 0},
+    // Japanese keys: the key codes 136 to 139 are their keyboard usages
+    // (International 2 to 5), so those codes serve as their virtual keys and
+    // a recorded Yen plays Yen.
+    {93, 136, 0x70, false, 0},  {124, 137, 0x7D, false, 0}, {92, 138, 0x79, false, 0},
+    {94, 139, 0x7B, false, 0},
+    // Keys that have a virtual key but no key code of the keyboard: recorded
+    // (shown without a caption) rather than lost. Ro / ABNT2 "/?", ABNT2
+    // keypad ".", keypad "=", Sleep.
+    {89, 193, 0x73, false, 0},  {121, 194, 0x7E, false, 0}, {117, 146, 0x59, false, 0},
+    {142, 95, 0x5F, true, 0},
 };
 
 }  // namespace

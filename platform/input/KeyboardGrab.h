@@ -6,11 +6,22 @@
 // the extended flag, with the server's time in milliseconds. Auto-repeat
 // arrives as repeated presses, as the recorder expects.
 //
+// What X allows: a grab takes every key and cannot hand one on to the program
+// that has the focus, so "pass this key on" has no meaning here. Whoever starts
+// the grab must stop it before anything else needs the keyboard (a message
+// box, a dialog). The grab is held on the root window, so focus changes and the
+// program's own window being minimised, hidden or closed do not end it; only
+// Stop, the end of the process (the server drops a dead client's grab) or a
+// lost server connection do. The lock state (Caps Lock, Num Lock, ...) that the
+// server had when the grab started is put back when it stops: lock keys
+// pressed while recording are recorded, not left switched for the session.
+//
 // The grab runs on a thread of its own with its own display connection and
-// calls the handler there; the owner hands events over to its UI thread. Feed
-// calls the handler on the caller's thread with an event of its own making
-// (tests, demo input). Start/Stop from one thread; Stop joins the thread and
-// releases the grab. Failures are results: Start is false when there is no X
+// calls the handler there; the owner hands events over to its UI thread. When
+// the grab ends by itself (the server went away) `ended` is called once on that
+// thread. Feed calls the handler on the caller's thread with an event of its own
+// making (tests, demo input). Start/Stop from one thread; Stop joins the thread
+// and releases the grab. Failures are results: Start is false when there is no X
 // display or the server refuses the grab (another program holds it).
 #pragma once
 
@@ -34,15 +45,15 @@ struct GrabbedKey {
 class KeyboardGrab {
 public:
     using Handler = std::function<void(const GrabbedKey&)>;
+    using EndedHandler = std::function<void()>;
 
     KeyboardGrab();
     ~KeyboardGrab();
     KeyboardGrab(const KeyboardGrab&) = delete;
     KeyboardGrab& operator=(const KeyboardGrab&) = delete;
 
-    // Grabs the keyboard for `window` (an X window id; 0 = the root window) on
-    // `display` (empty = $DISPLAY). Starting again restarts.
-    bool Start(Handler handler, std::uint64_t window = 0, const std::string& display = {});
+    // Grabs the keyboard on `display` (empty = $DISPLAY). Starting again restarts.
+    bool Start(Handler handler, EndedHandler ended = {}, const std::string& display = {});
     void Stop();
     bool Running() const { return running_; }
 
@@ -55,6 +66,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     Handler handler_;
+    EndedHandler ended_;
     std::thread thread_;
     std::atomic<bool> running_{false};
 };

@@ -99,6 +99,8 @@ private:
     void UpdateScrollBar();
     int RowWidth() const { return rect_.Width() - kScrollThickness; }
     int RowAt(CPoint point);
+    // The window y of a row's top for the current scroll position.
+    int RowTop(int row);
     bool Fits();
 
     std::recursive_mutex rowLock_;
@@ -108,6 +110,7 @@ private:
     int edited_ = -1;
     VisibleRange visible_;
     bool drawn_ = false;
+    bool pointerInside_ = false;  // as of the last mouse move
     int rowHeight_ = 41;
     Gdiplus::Color selectColour_;
     Gdiplus::Color hoverColour_;

@@ -27,6 +27,23 @@ int LeadingNumber(const CString& text) {
     return static_cast<int>(n);
 }
 
+// The delay editor: Enter settles the edit itself before the focus leaves the
+// list, since a focus loss while the pointer rests on the list is taken for a
+// press on the list (which keeps an edit of the same row open).
+class RecordDelayEditor final : public CEditWindow {
+public:
+    RecordDelayEditor(CRecordList* list, CEditWindow** slot) : CEditWindow(list, slot), list_(list) {}
+
+protected:
+    void OnEnter() override {
+        list_->HideEdit(TRUE);
+        CEditWindow::OnEnter();
+    }
+
+private:
+    CRecordList* list_;
+};
+
 }  // namespace
 
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, int visible)
@@ -159,7 +176,9 @@ int CRecordList::GetContentOffset() {
     if (!vscroll_) return 0;
     const int range = vscroll_->GetScrollRange();
     if (range < 1) return 0;
-    const long long span = static_cast<long long>(rect_.top) + GetItemCount() * rowHeight_ - rect_.bottom;
+    // Rows that fit are not scrolled, wherever the bar's position was left.
+    const long long span = std::max<long long>(
+        0, static_cast<long long>(rect_.top) + GetItemCount() * rowHeight_ - rect_.bottom);
     return static_cast<int>(static_cast<long long>(vscroll_->GetScrollPos()) * span / range);
 }
 
@@ -173,14 +192,21 @@ CRecordList::VisibleRange CRecordList::ComputeRange() {
     return v;
 }
 
-BOOL CRecordList::OnControlScroll(int, UINT direction, CPoint) {
+BOOL CRecordList::OnControlScroll(int, UINT direction, CPoint point) {
     if (Fits() || !vscroll_) return FALSE;
     const int range = vscroll_->GetScrollRange();
     const int old = vscroll_->GetScrollPos();
-    const int next = std::clamp(direction == 1 ? old + kWheelSteps : old - kWheelSteps, 0, range);
+    const int distance = kWheelSteps * std::max(1, vscroll_->GetScrollLineStep());
+    const int next = std::clamp(direction == 1 ? old + distance : old - distance, 0, range);
     if (next != old) {
         vscroll_->SetScrollPos(next);
         HideEdit(TRUE);
+        // The rows moved under a pointer that did not: a click that follows
+        // without a move belongs to the row that is there now.
+        {
+            std::lock_guard lock(rowLock_);
+            hovered_ = rect_.PtInRect(point) ? RowAt(point) : -1;
+        }
         UpdateControl(TRUE, FALSE);
         vscroll_->UpdateControl(TRUE, FALSE);
     }
@@ -208,16 +234,18 @@ void CRecordList::SetControlRect(CRect rect) {
 // --- Mouse --------------------------------------------------------------------------------
 
 int CRecordList::RowAt(CPoint point) {
-    const int count = static_cast<int>(rows_.size());
-    for (int i = visible_.first; i <= visible_.last && i < count; ++i) {
-        CRect r = rows_[i]->rect;
-        r.OffsetRect(rect_.left, rect_.top - visible_.offset);
-        if (r.PtInRect(point)) return i;
-    }
-    return -1;
+    // From the scroll position, not from the rows' last drawn places, which are
+    // stale between a scroll and the next drawing.
+    if (point.x < rect_.left || point.x >= rect_.left + RowWidth()) return -1;
+    if (point.y < rect_.top || point.y >= rect_.bottom) return -1;
+    const int row = (point.y - rect_.top + GetContentOffset()) / rowHeight_;
+    return row < static_cast<int>(rows_.size()) ? row : -1;
 }
 
+int CRecordList::RowTop(int row) { return rect_.top + row * rowHeight_ - GetContentOffset(); }
+
 BOOL CRecordList::OnControlMouseMove(UINT, CPoint point) {
+    pointerInside_ = rect_.PtInRect(point);
     if (!enabled_ || !drawn_) return FALSE;
     std::unique_lock lock(rowLock_);
     if (rows_.empty()) return FALSE;
@@ -259,19 +287,19 @@ BOOL CRecordList::OnControlRButtonUp(UINT, CPoint point) {
 void CRecordList::ShowEdit() {
     if (!editEnabled_ || !enabled_ || selected_ < 0 || hovered_ < 0) return;
     int delay;
-    CRect rowRect;
     {
         std::lock_guard lock(rowLock_);
-        if (hovered_ >= static_cast<int>(rows_.size())) return;
+        if (hovered_ >= static_cast<int>(rows_.size()) || selected_ >= static_cast<int>(rows_.size())) return;
         delay = rows_[hovered_]->delay;
-        rowRect = rows_[selected_ < static_cast<int>(rows_.size()) ? selected_ : hovered_]->rect;
     }
-    edited_ = selected_;
-    const int rowTop = rect_.top + rowRect.top - visible_.offset;
-    const int top = rowTop + (rowHeight_ - fontSize_) / 2 - 3;
+    const int top = RowTop(selected_) + (rowHeight_ - fontSize_) / 2 - 3;
     const CRect place(rect_.left + kDelayLeft, top, rect_.left + kDelayLeft + kDelayWidth, top + fontSize_ + 3);
+    // Only over a row that is shown: an editor outside the list would take a
+    // delay for a row the user cannot see.
+    if (place.top < rect_.top || place.bottom > rect_.bottom) return;
+    edited_ = selected_;
     if (!editor_) {
-        auto* e = new CEditWindow(this, &editor_);
+        auto* e = new RecordDelayEditor(this, &editor_);
         e->SetNumberOnly(TRUE);
         e->SetLimit(kEditLimit);
         editor_ = e;
@@ -317,7 +345,10 @@ void CRecordList::HideEdit(BOOL force) {
 void CRecordList::SetControlFocus(BOOL focus) {
     MPanel::SetControlFocus(focus);
     if (!focus) {
-        HideEdit(TRUE);
+        // On a page the window takes the focus from the list before a press on
+        // the list reaches it; that press decides itself whether the edit
+        // stays open. Enter closes the editor on its own.
+        if (!pointerInside_) HideEdit(TRUE);
         focused_ = FALSE;
         UpdateControl(TRUE, FALSE);
     }

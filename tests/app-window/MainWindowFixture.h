@@ -146,6 +146,7 @@ protected:
             ++demosStarted;
             return true;
         };
+        if (moreDialogs) moreDialogs(d);
         dialog->SetDialogs(d);
         dialog->UseDeviceNotifications(deviceNotifications);
         dialog->SetDemo(demo);
@@ -229,6 +230,8 @@ protected:
     std::unique_ptr<KeyboardDlg> dialog;
     bool deviceNotifications = true;  // false: as where no udev monitor can start
     bool demo = false;                // the window of `keyloft --demo`
+    // Changes a test makes to the recording dialogs before the window gets them.
+    std::function<void(KeyboardDlg::Dialogs&)> moreDialogs;
     struct Box {
         int title, message;
     };

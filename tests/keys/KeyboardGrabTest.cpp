@@ -4,12 +4,15 @@
 #include "platform/input/TextPaster.h"
 
 #include "XvfbServer.h"
+#include "keys/KeyCodes.h"
 #include "keys/MacroRecorder.h"
 #include "base/WideString.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -45,6 +48,50 @@ TEST(TranslateKernelKey, KeysOfEveryBlock) {
     }
 }
 
+// What the kernel reports for each key the keyboard can send: its key code
+// (a keyboard usage, or the media function's consumer usage) and the kernel's
+// key code for it. Every one must come back as the same key code through the
+// virtual key that the recorder stores, so a recorded macro plays that key.
+TEST(TranslateKernelKey, EveryKeyOfTheKeyboardIsRecordedAsItself) {
+    struct Row { int keyCode; int kernel; };
+    const Row rows[] = {
+        // Letters, digits, Enter to the non-US backslash key, F keys, editing and
+        // arrow keys, the keypad, Application, F13 to F24, modifiers.
+        {4, 30}, {5, 48}, {6, 46}, {7, 32}, {8, 18}, {9, 33}, {10, 34}, {11, 35}, {12, 23}, {13, 36},
+        {14, 37}, {15, 38}, {16, 50}, {17, 49}, {18, 24}, {19, 25}, {20, 16}, {21, 19}, {22, 31},
+        {23, 20}, {24, 22}, {25, 47}, {26, 17}, {27, 45}, {28, 21}, {29, 44}, {30, 2}, {31, 3},
+        {32, 4}, {33, 5}, {34, 6}, {35, 7}, {36, 8}, {37, 9}, {38, 10}, {39, 11}, {40, 28}, {41, 1},
+        {42, 14}, {43, 15}, {44, 57}, {45, 12}, {46, 13}, {47, 26}, {48, 27}, {49, 43}, {51, 39},
+        {52, 40}, {53, 41}, {54, 51}, {55, 52}, {56, 53}, {57, 58}, {58, 59}, {59, 60}, {60, 61},
+        {61, 62}, {62, 63}, {63, 64}, {64, 65}, {65, 66}, {66, 67}, {67, 68}, {68, 87}, {69, 88},
+        {70, 99}, {71, 70}, {72, 119}, {73, 110}, {74, 102}, {75, 104}, {76, 111}, {77, 107},
+        {78, 109}, {79, 106}, {80, 105}, {81, 108}, {82, 103}, {83, 69}, {84, 98}, {85, 55},
+        {86, 74}, {87, 78}, {88, 96}, {89, 79}, {90, 80}, {91, 81}, {92, 75}, {93, 76}, {94, 77},
+        {95, 71}, {96, 72}, {97, 73}, {98, 82}, {99, 83}, {100, 86}, {101, 127}, {104, 183},
+        {105, 184}, {106, 185}, {107, 186}, {108, 187}, {109, 188}, {110, 189}, {111, 190},
+        {112, 191}, {113, 192}, {114, 193}, {115, 194}, {224, 29}, {225, 42}, {226, 56}, {227, 125},
+        {228, 97}, {229, 54}, {230, 100}, {231, 126},
+        // Media functions: media player, volume down and up, mute, stop, previous,
+        // play, next, mail, home page, calculator, back, forward, browser stop,
+        // refresh, search, favourites, my computer.
+        {232, 171}, {233, 114}, {234, 115}, {235, 113}, {236, 166}, {237, 165}, {238, 164},
+        {239, 163}, {240, 155}, {241, 172}, {242, 140}, {243, 158}, {244, 159}, {245, 128},
+        {246, 173}, {247, 217}, {248, 156}, {249, 144},
+        // The Japanese keys that have key codes of their own.
+        {136, 93}, {137, 124}, {138, 92}, {139, 94},
+    };
+    for (const Row& r : rows) {
+        const auto t = platform::TranslateKernelKey(r.kernel, true);
+        EXPECT_NE(t.virtualKey, 0) << "key code " << r.keyCode << " (kernel " << r.kernel << ") is dropped";
+        const int stored = NormalizeRecordedKey({0x100, t.virtualKey, t.scanCode, t.extended ? 1 : 0, 0});
+        EXPECT_EQ(VirtualKeyToKeyCode(stored), r.keyCode) << "kernel " << r.kernel << " vk " << stored;
+    }
+    // Keys without a key code are still recorded, under the virtual key that
+    // names them: Sleep, keypad equals, the ABNT2 keys /? and keypad ".".
+    const std::pair<int, int> named[] = {{142, 95}, {117, 146}, {89, 193}, {121, 194}};
+    for (const auto& [kernel, vk] : named) EXPECT_EQ(platform::TranslateKernelKey(kernel, true).virtualKey, vk) << kernel;
+}
+
 struct Collector {
     std::mutex mutex;
     std::condition_variable cv;
@@ -71,6 +118,14 @@ protected:
         if (!input_->ok()) GTEST_SKIP() << "cannot connect to " << server_.display();
     }
     void Key(const char* sym, bool press) { input_->Key(sym, press); }
+    // Polls `done` for up to 3 s.
+    static bool PumpFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 300; ++i) {
+            if (done()) return true;
+            usleep(10 * 1000);
+        }
+        return done();
+    }
 
     test::XvfbServer server_;
     std::unique_ptr<platform::testing::SyntheticKeyboard> input_;
@@ -79,10 +134,10 @@ protected:
 TEST_F(KeyboardGrabX11, RealKeysArriveTranslatedAndFeedTheRecorder) {
     Collector got;
     KeyboardGrab grab;
-    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, 0, server_.display()));
+    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, {}, server_.display()));
     // another client cannot take the keyboard while we hold it
     KeyboardGrab second;
-    EXPECT_FALSE(second.Start([](const GrabbedKey&) {}, 0, server_.display()));
+    EXPECT_FALSE(second.Start([](const GrabbedKey&) {}, {}, server_.display()));
 
     Key("a", true);
     usleep(900 * 1000);  // held past the repeat delay: the server repeats the press
@@ -132,11 +187,60 @@ TEST_F(KeyboardGrabX11, RealKeysArriveTranslatedAndFeedTheRecorder) {
     EXPECT_EQ(recorder.Actions(), 10);
 
     // once released, the keyboard can be grabbed again
-    EXPECT_TRUE(second.Start([](const GrabbedKey&) {}, 0, server_.display()));
+    EXPECT_TRUE(second.Start([](const GrabbedKey&) {}, {}, server_.display()));
+}
+
+// The program's window is minimised or hidden to the tray while it records:
+// the grab must hold, and the keys must not reach the program that has the
+// focus (a second client that counts what it receives).
+TEST_F(KeyboardGrabX11, TheGrabHoldsWhenTheProgramsWindowIsUnmapped) {
+    platform::testing::FocusedClient program(server_.display()), other(server_.display());
+    ASSERT_TRUE(program.ok() && other.ok());
+    program.Map();
+    other.Map();
+    other.Focus();
+    Key("x", true);  // before the grab the focused client gets the keys
+    Key("x", false);
+    ASSERT_TRUE(PumpFor([&] { return other.Presses() == 1; }));
+    Collector got;
+    KeyboardGrab grab;
+    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, {}, server_.display()));
+    program.Unmap();
+    usleep(100 * 1000);
+    Key("b", true);
+    Key("b", false);
+    const auto keys = got.WaitUntilLast(0x101, 'B');
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back().virtualKey, 'B');
+    EXPECT_EQ(other.Presses(), 1) << "a key reached the focused client while recording";
+    grab.Stop();
+    Key("y", true);
+    Key("y", false);
+    EXPECT_TRUE(PumpFor([&] { return other.Presses() == 2; })) << "the keys come back after the grab";
+}
+
+// Caps Lock and Num Lock pressed while recording are recorded, but the session
+// keeps the lock state it had: the next "a" typed elsewhere is still "a".
+TEST_F(KeyboardGrabX11, LocksPressedWhileRecordingAreRestored) {
+    const unsigned before = platform::testing::LockedModifiers(server_.display());
+    Collector got;
+    KeyboardGrab grab;
+    ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, {}, server_.display()));
+    for (const char* lock : {"Caps_Lock", "Num_Lock"}) {
+        Key(lock, true);
+        Key(lock, false);
+    }
+    const auto keys = got.WaitUntilLast(0x101, 144);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].virtualKey, 20);
+    EXPECT_NE(platform::testing::LockedModifiers(server_.display()), before) << "the server did lock meanwhile";
+    grab.Stop();
+    EXPECT_EQ(platform::testing::LockedModifiers(server_.display()), before);
 }
 
 TEST_F(KeyboardGrabX11, ALostServerEndsTheGrabNotTheProgram) {
     Collector got;
+    std::atomic<int> ended{0};
     KeyboardGrab grab;
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -144,19 +248,21 @@ TEST_F(KeyboardGrabX11, ALostServerEndsTheGrabNotTheProgram) {
         // Xlib allocated for it stays behind on purpose.
         __lsan::ScopedDisabler keep;
 #endif
-        ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, 0, server_.display()));
+        ASSERT_TRUE(grab.Start([&](const GrabbedKey& k) { got(k); }, [&] { ++ended; }, server_.display()));
     }
     input_.reset();
     server_.Stop();
-    usleep(300 * 1000);
+    for (int i = 0; i < 300 && ended == 0; ++i) usleep(10 * 1000);
+    EXPECT_EQ(ended, 1) << "the owner is told that the grab has ended";
     grab.Stop();
     EXPECT_FALSE(grab.Running());
     EXPECT_TRUE(got.keys.empty());
+    EXPECT_EQ(ended, 1);
 }
 
 TEST(KeyboardGrab, WithoutADisplayStartFails) {
     KeyboardGrab grab;
-    EXPECT_FALSE(grab.Start([](const GrabbedKey&) {}, 0, ":65000"));
+    EXPECT_FALSE(grab.Start([](const GrabbedKey&) {}, {}, ":65000"));
     EXPECT_FALSE(grab.Running());
 }
 
@@ -174,7 +280,7 @@ int PasteInChild(const std::string& display, const std::string& before) {
     if (!platform::testing::EnsureQtOnDisplay(display)) return fail("no Qt application");
     Collector got;
     KeyboardGrab grab;
-    if (!grab.Start([&](const GrabbedKey& k) { got(k); }, 0, display)) return fail("grab");
+    if (!grab.Start([&](const GrabbedKey& k) { got(k); }, {}, display)) return fail("grab");
     if (!platform::PasteText(L"Grüße, 世界")) return fail("PasteText");
     const auto keys = got.WaitUntilLast(0x101, 162);
     std::vector<std::pair<int, int>> seen;

@@ -6,16 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace keyloft {
 namespace {
 
 struct FakeMacroPage : MacroPageHost {
     std::vector<std::pair<int, int>> boxes;
+    std::vector<std::string> events;  // "ended <steps>" and "box", in order
     std::vector<int> tasks;
     int reloads = 0;
     int MessageBox(int t, int m) override {
         boxes.emplace_back(t, m);
+        events.push_back("box");
         return 1;
+    }
+    void RecordingEnded(const std::vector<RecordedStep>& steps) override {
+        events.push_back("ended " + std::to_string(steps.size()));
     }
     void QueueDeviceTask(int task) override { tasks.push_back(task); }
     void ReloadProfile() override { ++reloads; }
@@ -176,8 +183,46 @@ TEST_F(MacroPage, RecordingStopsAtTheModelsLimitAndSavesTheSteps) {
     EXPECT_TRUE(StartMacroRecording(store, recorder, host, m, 201, kDelayRealTime, L"", ToRecordedSteps(stored)));
     EXPECT_TRUE(HandleRecordedKey(store, recorder, host, m, {0x100, 'W', 0x11, 0, 0}));
     const auto saved = StopMacroRecording(store, recorder, m);
-    EXPECT_EQ(saved.size(), 62u);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->size(), 62u);
     EXPECT_EQ(store.LoadMacroSteps(m, stored), 62);
+}
+
+TEST_F(MacroPage, AStopAfterTheLimitOrWhileIdleKeepsEveryStep) {
+    struct Case {
+        const char* what;
+        int presses;         // press/release pairs stored before
+        bool record;         // start a recording on a 60-action keyboard
+        int keys;            // presses fed while recording
+        std::size_t stored;  // steps in the store after the page's own stop
+    } cases[] = {
+        {"59 actions and one more key reach the limit", 29, true, 2, 60},
+        {"a stop without a recording", 5, false, 0, 10},
+        {"an empty macro stopped while idle", 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int m = Macro(L"M", 1, c.presses);
+        if (c.presses == 29) {
+            MacroStep extra;
+            extra.macro_id = m, extra.type = 2, extra.value = 'Z', extra.record_index = 58;
+            store.AddMacroStep(extra);
+        }
+        std::vector<MacroStep> stored;
+        store.LoadMacroSteps(m, stored);
+        MacroRecorder recorder;
+        host.events.clear();
+        if (c.record) {
+            ASSERT_TRUE(StartMacroRecording(store, recorder, host, m, 301, kDelayNone, L"", ToRecordedSteps(stored)));
+            for (int i = 0; i < c.keys; ++i) HandleRecordedKey(store, recorder, host, m, {0x100, 'Q' + i, 0x10, 0, i});
+            // The keyboard is let go before the box that needs its Enter key.
+            EXPECT_EQ(host.events, (std::vector<std::string>{"ended 60", "box"}));
+        }
+        // The page's stop button, pressed after the recorder has ended (or never ran).
+        EXPECT_FALSE(StopMacroRecording(store, recorder, m).has_value());
+        EXPECT_EQ(store.LoadMacroSteps(m, stored), static_cast<int>(c.stored));
+        EXPECT_FALSE(recorder.Recording());
+    }
 }
 
 }  // namespace

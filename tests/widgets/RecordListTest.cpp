@@ -3,6 +3,9 @@
 // deleting rows, and the panel's scroll bar.
 #include "CEditWindow.h"
 #include "CRecordList.h"
+#include "MTabCtrl.h"
+
+#include <cstdlib>
 #include "WidgetFixture.h"
 
 namespace widgets_test {
@@ -205,7 +208,7 @@ TEST_F(RecordList, ScrollBarAppearsAndAddingScrollsToTheEnd) {
         W::SendMessageW(dialog.GetSafeHwnd(), W::WM_MOUSEWHEEL, W::MAKEWPARAM(0, 120), W::MAKELPARAM(inside.x, inside.y));
     };
     wheelUp();
-    EXPECT_EQ(bar->GetScrollPos(), bar->GetScrollRange() - 10);
+    EXPECT_EQ(bar->GetScrollPos(), bar->GetScrollRange() - 10 * bar->GetScrollLineStep()) << "ten steps of the bar";
     for (int i = 0; i < 30; ++i) wheelUp();
     EXPECT_EQ(bar->GetScrollPos(), 0);
     Paint();
@@ -215,6 +218,66 @@ TEST_F(RecordList, ScrollBarAppearsAndAddingScrollsToTheEnd) {
     list->DeleteItem(0);
     list->DeleteItem(0);
     EXPECT_FALSE(bar->IsVisible());
+}
+
+
+// After the wheel the row under the pointer is another one: a click that follows
+// without a move must select and edit that row, never the one that was under the
+// pointer before, and the editor opens only over a row that is shown.
+TEST_F(RecordList, AfterTheWheelAClickEditsTheRowUnderThePointer) {
+    Make(20);  // scrolled to the end: rows 15 to 19 are shown
+    Paint();
+    const int x = 20 + 360, y = 20 + 41 + 20;  // the delay column of the second shown row
+    Move(x, y);
+    POINT screen{x, y};
+    W::ClientToScreen(dialog.GetSafeHwnd(), &screen);
+    struct Case {
+        const char* what;
+        int wheels;  // notches up, without moving the pointer
+    } cases[] = {{"one notch", 1}, {"the old row scrolled out of view", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.wheels; ++i)
+            W::SendMessageW(dialog.GetSafeHwnd(), W::WM_MOUSEWHEEL, W::MAKEWPARAM(0, 120), W::MAKELPARAM(screen.x, screen.y));
+        // The row under the pointer now, from the scroll position alone.
+        const int under = (y - 20 + list->GetContentOffset()) / 41;
+        LeftDown(x, y);
+        LeftUp(x, y);
+        EXPECT_EQ(list->GetCurSel(), under);
+        ASSERT_TRUE(list->GetEditor() && list->GetEditor()->IsShown());
+        EXPECT_EQ(list->GetEditItem(), under);
+        RECT placed{};
+        W::GetWindowRect(list->GetEditor()->GetSafeHwnd(), &placed);
+        POINT topLeft{placed.left, placed.top};
+        W::ScreenToClient(dialog.GetSafeHwnd(), &topLeft);
+        EXPECT_GE(topLeft.y, 20) << "the editor sits inside the list";
+        EXPECT_LE(topLeft.y, 225 - 17);
+        EXPECT_LT(std::abs(topLeft.y - y), 41) << "over the row under the pointer";
+        W::SetWindowTextW(list->GetEditor()->GetSafeHwnd(), L"4321");
+        PressEnter();
+        EXPECT_EQ(list->GetRecordItems()[under]->delay, 4321) << "the typed delay lands in the row under the pointer";
+        Paint();
+    }
+}
+
+// The list on a page of the window, as the macro page has it: a click on the
+// edited row's name keeps the editor open, as it does directly on the window.
+TEST_F(RecordList, OnAPageAClickOnTheEditedRowKeepsTheEditor) {
+    Open(560, 260);
+    auto* page = Add(new MTabLayout(&dialog, 54, CRect(0, 0, 560, 260)));
+    list = dynamic_cast<CRecordList*>(page->CreateControl(L"CRecordList", kListId, CRect(20, 20, 520, 225), L"", 1, 1));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 3; ++i) list->AddString(L"Key " + std::to_wstring(i), 2, 0x41 + i, 10);
+    Paint();
+    Click(At(1, 360).x, At(1, 360).y);
+    ASSERT_TRUE(list->GetEditor() && list->GetEditor()->IsShown());
+    W::SetWindowTextW(list->GetEditor()->GetSafeHwnd(), L"55");
+    Click(At(1, 80).x, At(1, 80).y);  // the same row's name
+    EXPECT_TRUE(list->GetEditor()->IsShown());
+    EXPECT_EQ(list->GetEditItem(), 1);
+    Click(At(2, 80).x, At(2, 80).y);  // another row closes it, keeping the value
+    EXPECT_FALSE(list->GetEditor()->IsShown());
+    EXPECT_EQ(list->GetRecordItems()[1]->delay, 55);
 }
 
 }  // namespace
