@@ -57,7 +57,11 @@ bool KeyboardDlg::ExchangeSide::ImportProfile() {
     const std::wstring path = Choose(false, L"Custom Key");
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), ec)) return false;
-    const ImportResult r = keyloft::ImportProfile(dlg_.store_, std::filesystem::path(path));
+    // A file holding more than two layers of this layout's keys is none the
+    // program could have written: it is refused whole.
+    ImportLimits limits;
+    if (!dlg_.description_.Keys().empty()) limits.layoutKeys = static_cast<int>(dlg_.description_.Keys().size());
+    const ImportResult r = keyloft::ImportProfile(dlg_.store_, std::filesystem::path(path), limits);
     if (!r.accepted || !r.stored || r.profileId < 1) {
         // The engine stores all of a file or none of it: nothing has changed.
         Tell(kImportProfileTitle, kProfileNotImported);
