@@ -96,6 +96,23 @@ delete_profile() { click row-2 && settle && click control-62 && sleep 0.5 && key
 remap_normal() { click key-4 && click pick-234; }
 remap_fn() { click control-70 && click key-5 && click pick-234 && click control-69; }
 fn_switch() { click control-72; }
+# A macro recorded from the keyboard on the macro page: a new macro, the record
+# button, three keys typed (they go to the recorder while it records), stop.
+record_macro() {
+  click tab-2 && click control-244 && sleep 0.3 && click control-257 && sleep 0.5 &&
+  keys a b c && sleep 0.3 && click control-258
+}
+# The macro given to key D: its key menu (right click), "Macro", the custom key
+# dialog's apply button.
+assign_macro() {
+  click tab-1 && click key-7 3 && sleep 0.5 || return 1
+  eval "$(xdotool getmouselocation --shell)"
+  xdotool mousemove $((X + 40)) $((Y + 6 + 35 + 17)) sleep 0.2 click 1 sleep 0.8
+  local dlg; dlg=$(xdotool search --onlyvisible --name '^CustomKeyDlg$' 2>/dev/null | head -n 1)
+  [ -n "$dlg" ] || { echo "  no custom key dialog" >&2; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$dlg")"
+  xdotool mousemove $((X + WIDTH - 110)) $((Y + HEIGHT - 31)) sleep 0.2 click 1 sleep 0.3
+}
 settings_page() { click tab-4; }
 sleep_time() { click control-281 && sleep 0.4 && click combo-281-3; }
 language() {
@@ -141,6 +158,8 @@ step delete-profile delete_profile
 step remap-normal-layer remap_normal
 step remap-fn-layer remap_fn
 step fn-switch-on fn_switch
+step record-macro record_macro
+step assign-macro assign_macro
 step settings-page settings_page
 step sleep-time sleep_time
 step language-chinese language

@@ -577,6 +577,13 @@ void PaintManager::OnMouseLeave() {
 }
 
 void PaintManager::OnLButtonDown(UINT flags, CPoint point) {
+    // The hover control may be stale: the window lost its activation (which
+    // drops it) while the pointer stood still. A press hit-tests its own point.
+    if (!HoverTakes(point)) {
+        const auto alive = dispatch_;
+        OnMouseMove(0, point);
+        if (!alive->alive) return;
+    }
     if (focus_ && focus_ != hover_) SetFocusControl(nullptr);
     pressed_ = nullptr;
     if (HoverTakes(point)) {
@@ -636,6 +643,11 @@ void PaintManager::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 void PaintManager::OnRButtonDown(UINT flags, CPoint point) {
+    if (!HoverTakes(point)) {
+        const auto alive = dispatch_;
+        OnMouseMove(0, point);
+        if (!alive->alive) return;
+    }
     if (focus_ && focus_ != hover_) SetFocusControl(nullptr);
     if (!HoverTakes(point)) return;
     buttonDown_ = TRUE;

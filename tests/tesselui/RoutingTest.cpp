@@ -199,3 +199,20 @@ TEST_F(Routing, KeysGoToTheFocusedChildWithModifiersAndAreNotified) {
     EXPECT_EQ(b->keys, (std::vector<UINT>{'K'}));
     EXPECT_EQ(dialog.notes, (std::vector<Note>{{8, kNotifyKey, 'K', 16}}));
 }
+
+// The window lost and got back its activation (a keyboard grab, another window)
+// while the pointer stood still over a control: a press there, without any move
+// first, is still that control's. A user clicks "Stop recording" where "Start"
+// was, without moving the mouse.
+TEST_F(Routing, APressWithoutAMoveAfterTheActivationCameBackIsTaken) {
+    auto* box = dialog.Add(5, CRect(10, 10, 90, 90), 0);
+    Mouse(dialog, WM_MOUSEMOVE, 20, 20);
+    ASSERT_EQ(dialog.GetPaintManager().GetHoverControl(), box);
+    SendMessageW(dialog.GetSafeHwnd(), WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(dialog.GetSafeHwnd(), WM_NCACTIVATE, TRUE, 0);
+    Mouse(dialog, WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    Mouse(dialog, WM_LBUTTONUP, 20, 20);
+    ASSERT_EQ(box->presses.size(), 1u);
+    EXPECT_EQ(box->releases, 1);
+    EXPECT_EQ(dialog.notes, (std::vector<Note>{{5, kNotifyPress, 11, 22}, {5, kNotifyClick, 0, 0}}));
+}
