@@ -144,6 +144,11 @@ public:
     enum class Diagnosis { None, NoPermission, NotLinked };
     Diagnosis HomeDiagnosis() const { return diagnosis_; }
 
+    // What a Wayland session keeps from the program's X11 windows; the page that
+    // needs it says so, once a run (KeyboardDlgHome.cpp).
+    enum class SessionLimit { RecordingKeys = 0, ScreenColours = 1, TypingText = 2 };
+    void NoteSessionLimit(SessionLimit limit);
+
     // The skinned dialogs of the shell, supplied from outside the window so that
     // they can be swapped for tests: a message box of two language texts (answers
     // 0, 1 or 2; 2 = declined) and the wait dialog (show a new one, end the shown
@@ -330,6 +335,7 @@ private:
     int lookoutSaw_ = -1;
     std::int64_t nextLookoutMs_ = 0;
     bool demo_ = false;
+    bool sessionLimitTold_[3] = {false, false, false};
     Diagnosis diagnosis_ = Diagnosis::None;  // window thread
 };
 

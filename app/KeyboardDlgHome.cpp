@@ -16,6 +16,7 @@
 #include "config/AppPaths.h"
 #include "config/LanguageText.h"
 #include "device/HidDeviceManager.h"
+#include "platform/system/Session.h"
 #include "platform/system/Shell.h"
 
 namespace keyloft {
@@ -30,6 +31,8 @@ constexpr int kTextNoPermission = 1020;
 constexpr int kTextNotLinked = 1021;
 constexpr int kTextTryDemo = 1022;
 constexpr int kTextDemo = 1023;
+constexpr int kTextWaylandTitle = 1024;
+constexpr int kTextWaylandLimits[] = {1025, 1026, 1027};
 
 std::wstring Text(int number) { return GetLanguageText(kDialogSection, number); }
 
@@ -100,6 +103,13 @@ void KeyboardDlg::ApplyDemoTitle() {
         if (at != std::wstring::npos) text.erase(at);
         title->SetTitle((text + mark).c_str());
     }
+}
+
+void KeyboardDlg::NoteSessionLimit(SessionLimit limit) {
+    const int i = static_cast<int>(limit);
+    if (sessionLimitTold_[i] || !::keyloft::platform::SessionIsWayland()) return;
+    sessionLimitTold_[i] = true;
+    if (dialogs_.messageBox) dialogs_.messageBox(kTextWaylandTitle, kTextWaylandLimits[i], 0);
 }
 
 bool KeyboardDlg::StartDemo() {

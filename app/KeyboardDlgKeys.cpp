@@ -91,7 +91,10 @@ bool KeyboardDlg::KeyPage::OpenWebAddress(const std::wstring& address) {
 
 bool KeyboardDlg::KeyPage::StartProgram(const std::wstring& path) { return ::keyloft::platform::StartProgram(path); }
 
-bool KeyboardDlg::KeyPage::PasteText(const std::wstring& text) { return ::keyloft::platform::PasteText(text); }
+bool KeyboardDlg::KeyPage::PasteText(const std::wstring& text) {
+    dlg_.NoteSessionLimit(SessionLimit::TypingText);
+    return ::keyloft::platform::PasteText(text);
+}
 
 void KeyboardDlg::KeyPage::SwitchProfile(int profile) {
     // As if the user chose it in the list: the list, the key view, the stored

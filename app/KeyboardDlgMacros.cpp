@@ -298,6 +298,8 @@ void KeyboardDlg::MacroSide::ResendKeysPlaying(int macroId) {
 void KeyboardDlg::MacroSide::StartRecording() {
     const int id = SelectedMacro();
     if (id < 1 || Recording()) return;
+    // Said before the keyboard is taken, so that the box's own keys are free.
+    dlg_.NoteSessionLimit(SessionLimit::RecordingKeys);
     int mode = kDelayRealTime;
     if (auto* b = dlg_.Get<CCheckButton>(kNoDelay); b && b->GetCheck()) mode = kDelayNone;
     if (auto* b = dlg_.Get<CCheckButton>(kFixed); b && b->GetCheck()) mode = kDelayFixed;

@@ -25,6 +25,7 @@
 #include "config/UserFolders.h"
 #include "devicesim/Simulator.h"
 #include "platform/system/InstanceChannel.h"
+#include "platform/system/Session.h"
 #include "platform/window/Window.h"
 #include "store/ProfileStore.h"
 
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--demo") demo = true;
     if (demo) setenv("KEYLOFT_SIMULATOR", "cable", 0);
+    // In a Wayland session the program runs through XWayland: its keyboard grab,
+    // screen capture and typed text are X11's. A platform the user chose stays.
+    if (::keyloft::platform::SessionIsWayland()) setenv("QT_QPA_PLATFORM", "xcb", 0);
     // Frames and skin pictures are megabytes each and short-lived; glibc would
     // otherwise raise its mmap threshold after the first one is freed and keep
     // every later one in the heap for good. A fixed threshold hands them back.

@@ -355,3 +355,41 @@ TEST_F(MacroWindow, PicturesOfThePageAndTheDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a Wayland session a recording hears only the keys typed into X11 programs:
+// the page says so once a run, before it takes the keyboard; outside one it says
+// nothing.
+TEST_F(MacroWindow, AWaylandSessionIsToldOnceWhatARecordingHears) {
+    for (const bool wayland : {false, true}) {
+        SCOPED_TRACE(wayland ? "wayland" : "x11");
+        if (wayland) setenv("WAYLAND_DISPLAY", "wayland-keyloft-test", 1);
+        else unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_SESSION_TYPE");
+        devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+        OpenOnKeysPage();
+        OpenMacroPage();
+        Click(244);
+        for (int round = 0; round < 2; ++round) {
+            Click(257);
+            ASSERT_TRUE(feed->running);
+            Click(258);
+        }
+        using Told = std::vector<std::pair<int, int>>;
+        Told told;
+        for (const Box& b : boxes) told.emplace_back(b.title, b.message);
+        const Told expected = wayland ? Told{{1024, 1025}} : Told{};
+        EXPECT_EQ(told, expected);
+        if (wayland) {
+            ASSERT_FALSE(keyboardTakenAtBox.empty());
+            EXPECT_FALSE(keyboardTakenAtBox.front()) << "the box came while the keyboard was taken";
+        }
+        unsetenv("WAYLAND_DISPLAY");
+        dialog.reset();
+        ProfileStore::Instance().Close();
+        keyboardTakenAtBox.clear();
+    }
+}
+
+}  // namespace

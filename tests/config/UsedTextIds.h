@@ -37,6 +37,8 @@ inline constexpr int kUsedTextIds[] = {
     920, 921, 922, 923, 924, 925, 926, 927, 928, 929,
     // Why no keyboard answers, and the demo.
     1020, 1021, 1022, 1023,
+    // What a Wayland session keeps from the program.
+    1024, 1025, 1026, 1027,
 };
 
 }  // namespace keyloft::testing
