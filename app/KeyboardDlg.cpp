@@ -3,6 +3,7 @@
 // of window messages and control notifications.
 #include "app/KeyboardDlg.h"
 #include "app/KeyboardDlgKeyPage.h"
+#include "app/KeyboardDlgTray.h"
 #include "app/KeyboardDlgUpdate.h"
 
 #include <chrono>
@@ -30,6 +31,7 @@
 #include "CCheckButton.h"
 #include "platform/window/Window.h"
 #include "MPicture.h"
+#include "app/AutostartEntry.h"
 #include "app/ClosePopups.h"
 #include "app/EngineTasks.h"
 #include "app/ProfileController.h"
@@ -312,6 +314,7 @@ KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileS
     descriptionHost_ = std::make_unique<DescriptionHost>(*this);
     keyPage_ = std::make_unique<KeyPage>(*this);
     updateSide_ = std::make_unique<UpdateSide>(*this);
+    traySide_ = std::make_unique<TraySide>(*this);
     closeBehaviour_ = ReadSettingValue(L"exit_mode");
     dialogs_.messageBox = [this](int title, int message, int style) {
         return ShowMessageBox(GetLanguageText(kDialogSection, message).c_str(), GetSafeHwnd(),
@@ -351,7 +354,7 @@ void KeyboardDlg::StopWorker() {
     if (update_) update_->StopTransfer();
     if (engine_) engine_->Stop();
     StopThread(1000);
-    // The tray icon belongs to the tray work (later); there is none to remove yet.
+    if (traySide_) traySide_->RemoveIcon();
 }
 
 void KeyboardDlg::OnWindowThread(const std::function<void()>& fn) {
@@ -372,6 +375,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     SetWindowTextW(Manager::GetDeviceName().c_str());
     // The program's picture for the task bar and the window switcher.
     ::platform::SetWindowIconFile(GetSafeHwnd(), std::wstring(MRender::SkinPath(L"logo_app_256.png")));
+    traySide_->AddIcon();
     // Device list, software information and the layout of the program's own
     // keyboard; every mode is registered with the device manager.
     description_.Load(*descriptionHost_, [this](const ModeEntry& mode) {
@@ -526,7 +530,10 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case kMsgQuit:
         // The worker is stopped once the window has ended (see the destructor
         // and the program's entry), when no pass can be waiting for this thread.
-        if (w == kQuitCode) DoCancel();
+        if (w == kQuitCode) traySide_->Quit();
+        return 0;
+    case kMsgTrayCallback:
+        traySide_->OnCallback(l);
         return 0;
     case kMsgProfileCommand:
         OnProfileCommand(l);
@@ -548,7 +555,6 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
         OnKeyMenuCommand(static_cast<int>(l));
         return 0;
     case kMsgKeyboardHook:         // macro recording
-    case kMsgTrayCallback:         // tray icon
     case kMsgMacroMenuChoice:      // macro popup menu
         RouteDeferredMessage(msg, w, l);
         return 0;
@@ -562,7 +568,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
         break;
     case ::platform::WM_COMMAND:
         if (w == 100 || w == 200) {  // tray menu: quit, close behaviour
-            RouteDeferredMessage(msg, w, l);
+            traySide_->OnCommand(w);
             return 0;
         }
         break;
@@ -608,9 +614,7 @@ void KeyboardDlg::OnProfileCommand(LPARAM command) {
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     switch (id) {
     case 41:
-        // The close prompt and the tray come with the tray work; until then the
-        // close button ends the program.
-        if (code == kNotifyClick) DoClose();
+        if (code == kNotifyClick) traySide_->OnCloseButton();
         return 0;
     case 42:
         if (code == kNotifyClick) ShowWindow(::platform::SW_MINIMIZE);
@@ -666,12 +670,18 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     case 273:
         if (code == kNotifyClick) OnLanguageChosen();
         return 0;
+    case 274:
+        if (code == kNotifyClick) traySide_->OnAutostartBox();
+        return 0;
     case 276:
         if (code == kNotifyClick) OnRestoreDefaults();
         return 0;
     case 277:
     case 278:
         if (code == kNotifyClick) OnUpgradeButton(static_cast<int>(id));
+        return 0;
+    case kDownloadButtonId:
+        if (code == kNotifyClick) updateSide_->OnDownloadButton();
         return 0;
     case 281:
         if (code == kNotifyClick && profiles_)
@@ -685,10 +695,10 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
         break;
     }
     // Import and export (64, 65), the lighting and light
-    // box pages (76 to 152, 155 to 231), the macro page (232 to 270) and autostart
-    // (274) belong to their feature work.
+    // box pages (76 to 152, 155 to 231) and the macro page (232 to 270) belong to
+    // their feature work.
     if (id == 64 || id == 65 || (id >= 76 && id <= 152) || (id >= 155 && id <= 231) ||
-        (id >= 232 && id <= 270) || id == 274)
+        (id >= 232 && id <= 270))
         RouteDeferred(id, code);
     return 0;
 }
@@ -754,8 +764,7 @@ void KeyboardDlg::ResetWindowSettings() {
     if (auto* box = Get<MComboBox>(273)) ChangeLanguage(static_cast<int>(box->GetCurData()));
     ApplyLanguageTexts();
     if (auto* c = Get<CCheckButton>(274)) c->SetCheck(FALSE);
-    std::error_code ec;
-    std::filesystem::remove(AutostartPath(), ec);
+    RemoveAutostartEntry(Manager::GetDeviceName());
 }
 
 void KeyboardDlg::OnDeviceChange(bool arrival, const std::string& interfaceName) {
@@ -781,14 +790,9 @@ void KeyboardDlg::ShowLayerButtons(int layer) {
     if (fn) fn->UpdateControl(TRUE, FALSE);
 }
 
-std::string KeyboardDlg::AutostartPath() const {
-    return ConfigHome() + "/autostart/" + WideToUtf8(Manager::GetDeviceName()) + ".desktop";
-}
+std::string KeyboardDlg::AutostartPath() const { return AutostartEntryPath(Manager::GetDeviceName()); }
 
-bool KeyboardDlg::AutostartEnabled() const {
-    std::error_code ec;
-    return std::filesystem::exists(AutostartPath(), ec);
-}
+bool KeyboardDlg::AutostartEnabled() const { return AutostartEntryExists(Manager::GetDeviceName()); }
 
 // --- Feature work of later pages -------------------------------------------------------
 // These are the places where the key assignment, lighting and macro work will show

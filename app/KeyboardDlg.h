@@ -39,6 +39,10 @@
 
 namespace keyloft {
 
+namespace platform {
+class TrayIcon;
+}
+
 class EngineTasks;
 class HidDeviceManager;
 class HidReleaseNumbers;
@@ -105,6 +109,9 @@ public:
     virtual void StopWorker();
     // What the program ends with: 0, or the code an update asked for.
     int ExitCode() const { return exitCode_; }
+    // How the program's start shows the window: normally, or when started at
+    // log-on hidden in the notification area (minimised where there is none).
+    int StartShowCommand(bool autostarted);
 
     // --- Pages -----------------------------------------------------------------
     void ApplyLanguageTexts();
@@ -151,6 +158,10 @@ public:
         std::function<void(TesselUI::CPoint at, const std::vector<KeyMenuRow>& rows)> keyMenu;
         // Starts a downloaded installer or tool (empty: the desktop's "open").
         std::function<bool(const std::wstring& path)> openProgram;
+        // The close prompt (answers 1 when its choice was applied) and the
+        // notification-area icon (empty: the real ones).
+        std::function<int(bool noTray)> closePrompt;
+        std::function<std::unique_ptr<platform::TrayIcon>()> makeTray;
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -174,6 +185,7 @@ private:
     class DescriptionHost;
     class KeyPage;
     class UpdateSide;
+    class TraySide;
 
     // Worker (CThreadBasic).
     void ThreadBody() override;
@@ -207,6 +219,7 @@ private:
     void RouteDeferred(UINT id, UINT code);
     void RouteDeferredMessage(UINT msg, WPARAM w, LPARAM l);
     void UpdateCloseTooltip();
+    int CloseTooltipText();
     void ReportFirstFrame();
     void ResetWindowSettings();
     void ShowLayer(int layer);
@@ -262,6 +275,7 @@ private:
     std::unique_ptr<DescriptionHost> descriptionHost_;
     std::unique_ptr<KeyPage> keyPage_;
     std::unique_ptr<UpdateSide> updateSide_;
+    std::unique_ptr<TraySide> traySide_;
     std::unique_ptr<HidReleaseNumbers> releases_;
     std::unique_ptr<UpdateService> update_;
     std::unique_ptr<LightingSender> lighting_;

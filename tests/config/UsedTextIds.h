@@ -33,6 +33,8 @@ inline constexpr int kUsedTextIds[] = {
     701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714, 715,
     // Update failures told to the user.
     900, 901, 902, 903, 904, 905, 906,
+    // Close prompt without a notification area, download progress and its cancel.
+    1000, 1001, 1002, 1003,
 };
 
 }  // namespace keyloft::testing
