@@ -71,6 +71,7 @@ LRESULT CloseWindowTipDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM) {
     if (id != kApplyId || code != kNotifyClick) return 0;
     auto* hide = dynamic_cast<CRadioButton*>(GetControl(kHideId));
     WriteSettingValue(L"exit_mode", hide && hide->GetCheck() ? L"1" : L"2");
+    applied_ = true;
     DoOK();
     return 0;
 }
@@ -82,7 +83,10 @@ int ShowCloseWindowTip(HWND owner, bool noTray) {
     prompt.SetBackMode(BACK_MODE_FRAME, 30);
     if (!prompt.CreatePrompt(owner)) return 0;
     prompt.CenterWindow();
-    return prompt.ShowModal(W::SW_SHOW) == IDOK ? 1 : 0;
+    // A close carrying some result of its own (the pop-up sweep's, the window
+    // manager's) is no choice: only the button is.
+    prompt.ShowModal(W::SW_SHOW);
+    return prompt.Applied() ? 1 : 0;
 }
 
 }  // namespace keyloft

@@ -33,6 +33,8 @@ public:
     static constexpr int kTextMinimize = 1000;
 
     void SetNoTray(bool noTray) { noTray_ = noTray; }
+    // Whether the button stored a choice (however the window ended after).
+    bool Applied() const { return applied_; }
 
     // The window "CloseWindowTipDlg", top-most, owned by `owner`; null on failure.
     ::platform::HWND CreatePrompt(::platform::HWND owner);
@@ -44,6 +46,7 @@ public:
 
 private:
     bool noTray_ = false;
+    bool applied_ = false;
 };
 
 // Shows the prompt centred over `owner` and waits for it. Answers 1 when the
