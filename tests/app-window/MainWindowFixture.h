@@ -142,6 +142,7 @@ protected:
             programsOpened.push_back(path);
             return true;
         };
+        if (adjustDialogs) adjustDialogs(d);
         dialog->SetDialogs(d);
         dialog->UseDeviceNotifications(deviceNotifications);
         ASSERT_NE(dialog->Create(nullptr, L"Keyloft",
@@ -234,6 +235,8 @@ protected:
     int popupSweeps = 0;
     std::vector<std::vector<KeyboardDlg::KeyMenuRow>> menus;  // key menus opened
     std::vector<std::wstring> programsOpened;                 // installers started
+    // Changes the dialogs of the next Open (a stand-in tray, a prompt).
+    std::function<void(KeyboardDlg::Dialogs&)> adjustDialogs;
 };
 
 }  // namespace keyloft_window_test
