@@ -241,7 +241,13 @@ protected:
     // Clicks the icon with `button` and answers the window that opened (a menu).
     XWindow OpenTrayMenu() {
         const std::set<std::string> before = ShownWindows();
-        Click(Icon().Centre(), 3);
+        XWindow icon;
+        if (!Eventually([&] { return (icon = Icon()).Found(); }, 5000)) {
+            ADD_FAILURE() << "no icon in the host: "
+                          << Output(X("xwininfo") + "-id " + Panel().id + " -tree 2>/dev/null");
+            return {};
+        }
+        Click(icon.Centre(), 3);
         XWindow menu;
         Eventually(
             [&] {
@@ -309,6 +315,13 @@ TEST_F(TrayOnX, TheIconTheCloseChoiceAndTheMenu) {
     for (int y = 0; y < icon.h; ++y)
         for (int x = 0; x < icon.w; ++x) colours.insert(Screen().At(icon.x + x, icon.y + y));
     EXPECT_GT(colours.size(), 8u) << "the icon's square is nearly one colour: nothing drawn";
+    {
+        const XWindow panel = Panel();
+        std::vector<std::uint32_t> strip;
+        for (int y = panel.y; y < panel.y + panel.h; ++y)
+            for (int x = panel.x; x < panel.x + panel.w; ++x) strip.push_back(Screen().At(x, y));
+        EXPECT_TRUE(keyloft::testing::ScreenReader::SavePng(strip, panel.w, panel.h, L"app-window-x11-tray-icon.png"));
+    }
 
     // The close button's tooltip: "hide" before any choice.
     const CPoint close(window.x + window.w - 35, window.y + 35);
