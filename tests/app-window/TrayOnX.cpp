@@ -449,7 +449,11 @@ TEST_F(TrayOnX, TheAutostartEntryStartsTheProgramHidden) {
     const auto space = exec.rfind(' ');
     ASSERT_EQ(exec.substr(space + 1), "--autostart");
     const std::string command = exec.substr(0, space);
-    ASSERT_TRUE(fs::path(command).is_absolute()) << exec;
+    // The installed launcher where the program runs from an installed tree
+    // (KEYLOFT_PROGRAM may name one), else the program itself.
+    const fs::path programFile = std::getenv("KEYLOFT_PROGRAM");
+    const fs::path launcher = (programFile.parent_path() / "../../bin/keyloft").lexically_normal();
+    EXPECT_EQ(command, access(launcher.c_str(), X_OK) == 0 ? launcher.string() : programFile.lexically_normal().string());
 
     for (bool host : {true, false}) {
         SCOPED_TRACE(host ? "with a tray" : "without a tray");
