@@ -374,7 +374,8 @@ TEST_F(TrayOnX, TheIconTheCloseChoiceAndTheMenu) {
 }
 
 // Without a notification area "hide" minimises, and a second start brings the
-// window back.
+// window back. A host that appears later gets the icon, and "hide" hides to it;
+// when that host goes away, the hidden window comes back minimised.
 TEST_F(TrayOnX, WithoutATrayHideMinimises) {
     UserFolders home;
     program_ = Start(home.Root());
@@ -391,6 +392,15 @@ TEST_F(TrayOnX, WithoutATrayHideMinimises) {
     pid_t second = Start(home.Root());
     EXPECT_EQ(WaitFor(second, 10000), 0);
     EXPECT_TRUE(Eventually([&] { return Viewable(main) && !Iconic(main); }, 5000)) << "the second start did not bring it back";
+
+    ASSERT_NO_FATAL_FAILURE(StartTray());
+    EXPECT_TRUE(Eventually([&] { return Icon().Found(); }, 10000)) << "a host that came later got no icon";
+    Click(CPoint(window.x + window.w - 35, window.y + 35));
+    EXPECT_TRUE(Eventually([&] { return MapState(main) == "IsUnMapped" && !Iconic(main); }, 5000))
+        << "with a host now, the window was not hidden to it";
+    StopTray();
+    EXPECT_TRUE(Eventually([&] { return Iconic(main); }, 10000)) << "the window stayed hidden in a tray that went";
+
     EXPECT_TRUE(keyloft::platform::InstanceChannel::PostMessage(L"Keyloft", {0x69B, 610, 0},
                                                                 (home.Root() / "run").string()));
     EXPECT_EQ(WaitFor(program_, 10000), 0);
