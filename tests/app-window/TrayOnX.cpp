@@ -133,6 +133,7 @@ protected:
             setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
             setenv("KEYLOFT_SIMULATOR", "cable", 1);
+            setenv("KEYLOFT_SIMULATOR_LOG", (home / "reports.log").c_str(), 1);
             keyloft::testing::PassSanitizerSettings(home);
             std::vector<char*> argv{program.data()};
             for (std::string& a : args) argv.push_back(a.data());
@@ -266,6 +267,22 @@ protected:
             if (Geometry(id).w == 1280) return id;
         return {};
     }
+    // Start-up talks to the keyboard for a while, with the window disabled
+    // during some of it; waits until the keyboard's log has been quiet for a
+    // second.
+    static void WaitUntilQuiet(const fs::path& home) {
+        std::size_t size = 0;
+        int quiet = 0;
+        Eventually(
+            [&] {
+                std::error_code ec;
+                const std::size_t now = fs::exists(home / "reports.log") ? fs::file_size(home / "reports.log", ec) : 0;
+                quiet = now == size && now > 0 ? quiet + 1 : 0;
+                size = now;
+                return quiet >= 10;
+            },
+            20000);
+    }
     // Waits until the main window shows and answers it.
     std::string MainWindow() {
         std::string id;
@@ -304,6 +321,7 @@ TEST_F(TrayOnX, TheIconTheCloseChoiceAndTheMenu) {
     program_ = Start(home.Root());
     const std::string main = MainWindow();
     ASSERT_FALSE(main.empty()) << "the program's window never showed";
+    WaitUntilQuiet(home.Root());
     const XWindow window = Geometry(main);
 
     // The icon docks in the host, drawn: more than a few colours in its square.
@@ -381,6 +399,7 @@ TEST_F(TrayOnX, WithoutATrayHideMinimises) {
     program_ = Start(home.Root());
     const std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
+    WaitUntilQuiet(home.Root());
     const XWindow window = Geometry(main);
     Click(CPoint(window.x + window.w - 35, window.y + 35));
     const XWindow prompt = Prompt();
@@ -439,7 +458,7 @@ TEST_F(TrayOnX, TheAutostartEntryStartsTheProgramHidden) {
     std::string main = MainWindow();
     ASSERT_FALSE(main.empty());
     // The keyboard is found and the pages' tabs show; then the box is ticked.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    WaitUntilQuiet(home.Root());
     XWindow window = Geometry(main);
     Click(CPoint(window.x + settingsTab.x, window.y + settingsTab.y));
     Click(CPoint(window.x + box.x, window.y + box.y));
