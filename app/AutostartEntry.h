@@ -1,6 +1,6 @@
 // The autostart entry: $XDG_CONFIG_HOME/autostart/<device name>.desktop, the
-// desktop's list of programs started at log-on (the XDG autostart
-// specification), where this program registers itself when the user asks.
+// desktop's list of programs started at log-on (freedesktop.org's autostart
+// standard), where this program registers itself when the user asks.
 //
 // The entry starts the installed launcher (<prefix>/bin/keyloft beside
 // <prefix>/lib/keyloft/) by its absolute path, or the program file itself where
@@ -38,7 +38,7 @@ bool WriteAutostartEntry(const std::wstring& deviceName);
 bool RemoveAutostartEntry(const std::wstring& deviceName);
 
 // One argument as the Exec key writes it (quoted where the desktop entry
-// specification asks), and a value with its string escapes.
+// standard asks for it), and a value with its string escapes.
 std::string DesktopExecArgument(const std::string& argument);
 std::string DesktopStringValue(const std::string& value);
 
