@@ -5,6 +5,7 @@
 #include "app/KeyboardDlgExchange.h"
 #include "app/KeyboardDlgKeyPage.h"
 #include "app/KeyboardDlgMacroPage.h"
+#include "app/KeyboardDlgTray.h"
 #include "app/KeyboardDlgUpdate.h"
 
 #include <chrono>
@@ -32,6 +33,7 @@
 #include "CCheckButton.h"
 #include "platform/window/Window.h"
 #include "MPicture.h"
+#include "app/AutostartEntry.h"
 #include "app/ClosePopups.h"
 #include "app/EngineTasks.h"
 #include "app/ProfileController.h"
@@ -319,6 +321,7 @@ KeyboardDlg::KeyboardDlg() : hid_(HidDeviceManager::Instance()), store_(ProfileS
     updateSide_ = std::make_unique<UpdateSide>(*this);
     macroSide_ = std::make_unique<MacroSide>(*this);
     exchangeSide_ = std::make_unique<ExchangeSide>(*this);
+    traySide_ = std::make_unique<TraySide>(*this);
     closeBehaviour_ = ReadSettingValue(L"exit_mode");
     dialogs_.messageBox = [this](int title, int message, int style) {
         return ShowMessageBox(GetLanguageText(kDialogSection, message).c_str(), GetSafeHwnd(),
@@ -370,7 +373,7 @@ void KeyboardDlg::StopWorker() {
     if (update_) update_->StopTransfer();
     if (engine_) engine_->Stop();
     StopThread(1000);
-    // The tray icon belongs to the tray work (later); there is none to remove yet.
+    if (traySide_) traySide_->RemoveIcon();
 }
 
 void KeyboardDlg::OnWindowThread(const std::function<void()>& fn) {
@@ -392,6 +395,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     ApplyDemoTitle();
     // The program's picture for the task bar and the window switcher.
     ::platform::SetWindowIconFile(GetSafeHwnd(), std::wstring(MRender::SkinPath(L"logo_app_256.png")));
+    traySide_->AddIcon();
     // Device list, software information and the layout of the program's own
     // keyboard; every mode is registered with the device manager.
     description_.Load(*descriptionHost_, [this](const ModeEntry& mode) {
@@ -549,7 +553,10 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case kMsgQuit:
         // The worker is stopped once the window has ended (see the destructor
         // and the program's entry), when no pass can be waiting for this thread.
-        if (w == kQuitCode) DoCancel();
+        if (w == kQuitCode) traySide_->Quit();
+        return 0;
+    case kMsgTrayCallback:
+        traySide_->OnCallback(l);
         return 0;
     case kMsgProfileCommand:
         OnProfileCommand(l);
@@ -575,7 +582,6 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case kMsgMacroMenuChoice:
         if (macroSide_) macroSide_->OnMenuCommand(static_cast<int>(l));
         return 0;
-    case kMsgTrayCallback:  // tray icon
         RouteDeferredMessage(msg, w, l);
         return 0;
     case ::platform::WM_PAINT:
@@ -588,7 +594,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
         break;
     case ::platform::WM_COMMAND:
         if (w == 100 || w == 200) {  // tray menu: quit, close behaviour
-            RouteDeferredMessage(msg, w, l);
+            traySide_->OnCommand(w);
             return 0;
         }
         break;
@@ -632,12 +638,11 @@ void KeyboardDlg::OnProfileCommand(LPARAM command) {
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     switch (id) {
     case 41:
-        // The close prompt and the tray come with the tray work; until then the
-        // close button ends the program. A recording ends first: its keys must
-        // not go on to a window that is gone.
+        // A recording ends first: its keys must not go on to a window that is
+        // hidden or gone.
         if (code == kNotifyClick) {
             if (macroSide_) macroSide_->StopRecording();
-            DoClose();
+            traySide_->OnCloseButton();
         }
         return 0;
     case 42:
@@ -706,12 +711,18 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     case 273:
         if (code == kNotifyClick) OnLanguageChosen();
         return 0;
+    case 274:
+        if (code == kNotifyClick) traySide_->OnAutostartBox();
+        return 0;
     case 276:
         if (code == kNotifyClick) OnRestoreDefaults();
         return 0;
     case 277:
     case 278:
         if (code == kNotifyClick) OnUpgradeButton(static_cast<int>(id));
+        return 0;
+    case kDownloadButtonId:
+        if (code == kNotifyClick) updateSide_->OnDownloadButton();
         return 0;
     case 281:
         if (code == kNotifyClick && profiles_)
@@ -728,9 +739,9 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
         if (macroSide_) macroSide_->OnMessage(id, code, w, l);
         return 0;
     }
-    // The lighting and light box pages (76 to 152, 155 to 231) and autostart
-    // (274) belong to their feature work.
-    if ((id >= 76 && id <= 152) || (id >= 155 && id <= 231) || id == 274) RouteDeferred(id, code);
+    // The lighting and light box pages (76 to 152, 155 to 231) belong to their
+    // feature work.
+    if ((id >= 76 && id <= 152) || (id >= 155 && id <= 231)) RouteDeferred(id, code);
     return 0;
 }
 
@@ -795,8 +806,7 @@ void KeyboardDlg::ResetWindowSettings() {
     if (auto* box = Get<MComboBox>(273)) ChangeLanguage(static_cast<int>(box->GetCurData()));
     ApplyLanguageTexts();
     if (auto* c = Get<CCheckButton>(274)) c->SetCheck(FALSE);
-    std::error_code ec;
-    std::filesystem::remove(AutostartPath(), ec);
+    RemoveAutostartEntry(Manager::GetDeviceName());
 }
 
 void KeyboardDlg::OnDeviceChange(bool arrival, const std::string& interfaceName) {
@@ -822,14 +832,9 @@ void KeyboardDlg::ShowLayerButtons(int layer) {
     if (fn) fn->UpdateControl(TRUE, FALSE);
 }
 
-std::string KeyboardDlg::AutostartPath() const {
-    return ConfigHome() + "/autostart/" + WideToUtf8(Manager::GetDeviceName()) + ".desktop";
-}
+std::string KeyboardDlg::AutostartPath() const { return AutostartEntryPath(Manager::GetDeviceName()); }
 
-bool KeyboardDlg::AutostartEnabled() const {
-    std::error_code ec;
-    return std::filesystem::exists(AutostartPath(), ec);
-}
+bool KeyboardDlg::AutostartEnabled() const { return AutostartEntryExists(Manager::GetDeviceName()); }
 
 // --- Feature work of later pages -------------------------------------------------------
 // These are the places where the key assignment, lighting and macro work will show

@@ -40,6 +40,10 @@
 namespace keyloft {
 
 class CustomKeyDlg;
+namespace platform {
+class TrayIcon;
+}
+
 class EngineTasks;
 class KeyEventSource;
 class HidDeviceManager;
@@ -107,6 +111,9 @@ public:
     virtual void StopWorker();
     // What the program ends with: 0, or the code an update asked for.
     int ExitCode() const { return exitCode_; }
+    // How the program's start shows the window: normally, or when started at
+    // log-on hidden in the notification area (minimised where there is none).
+    int StartShowCommand(bool autostarted);
 
     // --- Pages -----------------------------------------------------------------
     void ApplyLanguageTexts();
@@ -180,6 +187,10 @@ public:
         // Where a recording's keys come from (empty: the keyboard grab). `ended`
         // is to be called on the window's thread if the source stops by itself.
         std::function<std::unique_ptr<KeyEventSource>(std::function<void()> ended)> keySource;
+        // The close prompt (answers 1 when its choice was applied) and the
+        // notification-area icon (empty: the real ones).
+        std::function<int(bool noTray)> closePrompt;
+        std::function<std::unique_ptr<platform::TrayIcon>()> makeTray;
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
@@ -208,6 +219,7 @@ private:
     class UpdateSide;
     class MacroSide;
     class ExchangeSide;
+    class TraySide;
 
     // Worker (CThreadBasic).
     void ThreadBody() override;
@@ -241,6 +253,7 @@ private:
     void RouteDeferred(UINT id, UINT code);
     void RouteDeferredMessage(UINT msg, WPARAM w, LPARAM l);
     void UpdateCloseTooltip();
+    int CloseTooltipText();
     void ReportFirstFrame();
     void ResetWindowSettings();
     void ShowLayer(int layer);
@@ -309,6 +322,7 @@ private:
     std::unique_ptr<UpdateSide> updateSide_;
     std::unique_ptr<MacroSide> macroSide_;
     std::unique_ptr<ExchangeSide> exchangeSide_;
+    std::unique_ptr<TraySide> traySide_;
     std::unique_ptr<HidReleaseNumbers> releases_;
     std::unique_ptr<UpdateService> update_;
     std::unique_ptr<LightingSender> lighting_;

@@ -188,7 +188,7 @@ void KeyboardDlg::BuildFrame() {
 }
 
 void KeyboardDlg::UpdateCloseTooltip() {
-    if (MControl* c = Control(41)) c->SetTooltip(Text(closeBehaviour_ == 2 ? 172 : 171).c_str());
+    if (MControl* c = Control(41)) c->SetTooltip(Text(CloseTooltipText()).c_str());
     if (MControl* c = Control(42)) c->SetTooltip(Text(2).c_str());
     if (MControl* c = Control(44)) c->SetTooltip(Text(5).c_str());
 }

@@ -3,19 +3,24 @@
 // buttons' marks, the confirmation and the failure messages, starting the
 // unpacked program, ending the program) is carried over to the window's thread
 // here. The two upgrade buttons of the settings page start the installs; what
-// they start is asked for by the user, so its failures are told.
+// they start is asked for by the user, so its failures are told. A running
+// download shows its percentage on a download button in the upgrade button's
+// place and in the tray icon's tip.
 #include "app/KeyboardDlg.h"
+#include "app/KeyboardDlgTray.h"
 #include "app/KeyboardDlgUpdate.h"
 
 // The dialog headers name the window layer as "platform::", so they come before
 // the headers of keyloft::platform.
 #include "app/CUIMessageBox.h"
 
+#include "MPanel.h"
 #include "UpgradeButton.h"
 #include "app/ProfileController.h"
 #include "base/DeviceTask.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
+#include "config/LanguageText.h"
 #include "platform/system/Shell.h"
 #include "update/UpdateService.h"
 #include "platform/window/Window.h"
@@ -28,6 +33,12 @@ namespace {
 
 constexpr int kSoftwareButton = 277;
 constexpr int kFirmwareButton = 278;
+constexpr int kSettingsPage = 55;
+// The download button's tip and its title before the first percentage.
+constexpr int kTextCancelTip = 1002;
+constexpr int kTextStarting = 1003;
+
+std::wstring Text(int id) { return GetLanguageText(kDialogSection, id); }
 
 }  // namespace
 
@@ -65,9 +76,65 @@ void KeyboardDlg::UpdateSide::EndProcess(int exitCode) {
     });
 }
 
-// The main window shows no download progress: the progress message is the tray
-// icon's callback number, whose handler acts only on mouse messages.
-void KeyboardDlg::UpdateSide::PostDownloadProgress(int) {}
+void KeyboardDlg::UpdateSide::DownloadStarted(UpgradeButton button) {
+    const int id = button == UpgradeButton::kSoftware ? kSoftwareButton : kFirmwareButton;
+    ::platform::PostWindowTask(dlg_.GetSafeHwnd(), [this, id] { ShowDownloadButton(id); });
+}
+
+// The percentages go to the window's thread as posted work, not as the tray
+// callback's message number: that handler acts on mouse messages only.
+void KeyboardDlg::UpdateSide::PostDownloadProgress(int percent) {
+    ::platform::PostWindowTask(dlg_.GetSafeHwnd(), [this, percent] {
+        if (!shownFor_) return;
+        if (auto* b = dlg_.Get<DownloadButton>(kDownloadButtonId)) b->SetDownloadProcess(percent);
+        dlg_.traySide_->ShowDownloadProgress(percent);
+    });
+}
+
+void KeyboardDlg::UpdateSide::DownloadEnded() {
+    ::platform::PostWindowTask(dlg_.GetSafeHwnd(), [this] { HideDownloadButton(); });
+}
+
+void KeyboardDlg::UpdateSide::OnDownloadButton() {
+    if (!shownFor_) return;
+    if (dlg_.update_) dlg_.update_->CancelDownload();
+    // The worker ends the transfer after its current chunk; the button goes now.
+    HideDownloadButton();
+}
+
+void KeyboardDlg::UpdateSide::ShowDownloadButton(int upgradeButtonId) {
+    MControl* upgrade = dlg_.Control(upgradeButtonId);
+    if (!upgrade) return;
+    auto* button = dlg_.Get<DownloadButton>(kDownloadButtonId);
+    if (!button) {
+        button = dynamic_cast<DownloadButton*>(dlg_.Make(dlg_.Get<MPanel>(kSettingsPage), L"DownloadButton",
+                                                         kDownloadButtonId));
+        if (!button) return;
+        button->SetImage(L"btn_apply.png", 4);
+        button->SetTextColor(Gdiplus::Color(0xFFFFFFFF));
+    }
+    button->SetTitle(Text(kTextStarting).c_str());
+    button->SetTooltip(Text(kTextCancelTip).c_str());
+    button->SetDownloadProcess(0);
+    button->SetRect(upgrade->GetRect());
+    upgrade->SetVisible(FALSE, TRUE);
+    button->SetVisible(TRUE, TRUE);
+    shownFor_ = upgradeButtonId;
+    dlg_.traySide_->ShowDownloadProgress(0);
+    dlg_.GetPaintManager().Invalidate();
+}
+
+void KeyboardDlg::UpdateSide::HideDownloadButton() {
+    if (!shownFor_) return;
+    if (auto* button = dlg_.Get<DownloadButton>(kDownloadButtonId)) {
+        button->SetVisible(FALSE, TRUE);
+        button->SetDownloadProcess(0);
+    }
+    if (MControl* upgrade = dlg_.Control(shownFor_)) upgrade->SetVisible(TRUE, TRUE);
+    shownFor_ = 0;
+    dlg_.traySide_->ShowDownloadProgress(-1);
+    dlg_.GetPaintManager().Invalidate();
+}
 
 void KeyboardDlg::ApplyUpdateSettings() {
     if (!update_) return;

@@ -6,6 +6,10 @@
 // and exits with 0. Window messages that only other processes send arrive over
 // the same channel and are posted to the main window; anything else is ignored.
 // With KEYLOFT_SIMULATOR set the device manager talks to the virtual keyboard.
+//
+// The one argument: --autostart, which the autostart entry passes at log-on, starts
+// the window hidden in the notification area (minimised where the desktop has
+// none yet), so logging on does not put a window in the user's way.
 #include <malloc.h>
 
 #include <cstdio>
@@ -17,6 +21,7 @@
 
 #include "Manager.h"
 #include "app/CUIMessageBox.h"
+#include "app/AutostartEntry.h"
 #include "app/KeyboardDlg.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
@@ -94,6 +99,9 @@ int main(int argc, char** argv) {
     // otherwise raise its mmap threshold after the first one is freed and keep
     // every later one in the heap for good. A fixed threshold hands them back.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    bool autostarted = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == kAutostartArgument) autostarted = true;
     std::string note;
     if (devicesim::InstallSimulatorFromEnvironment(&note) == devicesim::SimulatorChoice::UnknownName)
         std::fprintf(stderr, "keyloft: %s\n", note.c_str());
@@ -136,10 +144,11 @@ int main(int argc, char** argv) {
     // The virtual keyboard is plugged and unplugged inside this process, where
     // the system's device notifications never look: the look-out sees it.
     if (devicesim::InstalledSimulator()) dialog->UseDeviceNotifications(false);
+    // Started at log-on, the window is not shown before it knows where it goes.
     const ::platform::HWND hwnd =
         dialog->Create(nullptr, name.c_str(),
-                       ::platform::WS_POPUP | ::platform::WS_VISIBLE | ::platform::WS_CLIPSIBLINGS |
-                           ::platform::WS_CLIPCHILDREN | ::platform::WS_MINIMIZEBOX,
+                       ::platform::WS_POPUP | (autostarted ? 0 : ::platform::WS_VISIBLE) |
+                           ::platform::WS_CLIPSIBLINGS | ::platform::WS_CLIPCHILDREN | ::platform::WS_MINIMIZEBOX,
                        0, TesselUI::CRect(0, 0, 1280, 720));
     if (!hwnd) {
         std::fprintf(stderr, "keyloft: the main window could not be created\n");
@@ -172,7 +181,7 @@ int main(int argc, char** argv) {
                                          static_cast<::platform::LPARAM>(m.lParam));
             });
     }
-    dialog->ShowModal(::platform::SW_SHOW);
+    dialog->ShowModal(dialog->StartShowCommand(autostarted));
 
     // 10. The worker goes before the window object; the channel last.
     dialog->StopWorker();

@@ -1,7 +1,7 @@
 // What the update commands need from the rest of the program: the window side
-// (upgrade buttons, the command queue, the download progress, the confirmation,
-// starting the unpacked program, ending the process) and the release numbers of
-// the connected keyboard and receiver.
+// (upgrade buttons, the command queue, the download's start, progress and end,
+// the confirmation, starting the unpacked program, ending the process) and the
+// release numbers of the connected keyboard and receiver.
 //
 // The main controller implements both. Every call comes from the worker thread
 // that runs the update commands; an implementation that touches the window posts
@@ -36,6 +36,12 @@ public:
     virtual bool OpenProgram(const std::wstring& path) = 0;
     // Ends the process at once (tray icon removed first) with this exit code.
     virtual void EndProcess(int exitCode) = 0;
+    // An archive download for this button's update begins; its percentages
+    // follow through PostDownloadProgress, then DownloadEnded, whatever the
+    // download's result. In between the user may cancel it
+    // (UpdateService::CancelDownload). Must not block.
+    virtual void DownloadStarted(UpgradeButton button) {}
+    virtual void DownloadEnded() {}
 };
 
 class ReleaseNumberSource {

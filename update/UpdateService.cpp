@@ -1,7 +1,11 @@
 #include "update/UpdateService.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -58,6 +62,22 @@ fs::path FsPath(const std::wstring& path) { return fs::path(WideToUtf8(path)); }
 std::size_t Index(UpdateTarget target) { return static_cast<std::size_t>(target); }
 
 constexpr std::size_t kMaxSignatureReply = 4096;
+
+// The names of what the work directory held when its program was handed over
+// to be started, one a line; kept with them for kHandOverKeep.
+constexpr const char* kHandOverRecord = ".handed-over";
+constexpr auto kHandOverKeep = std::chrono::hours(24);
+
+UpgradeButton ButtonOf(UpdateTarget target) {
+    return target == UpdateTarget::kSoftware ? UpgradeButton::kSoftware : UpgradeButton::kFirmware;
+}
+
+// The work directory goes once nothing is left in it (removing a directory
+// that still holds something fails, which is the point).
+void RemoveIfEmpty(const fs::path& directory) {
+    std::error_code ec;
+    fs::remove(directory, ec);
+}
 
 // What the user is told when a version text could not be had (0: nothing, the
 // transfer was stopped because the program is ending).
@@ -181,6 +201,7 @@ std::wstring UpdateService::FetchVersion(UpdateTarget target, bool asked) {
 }
 
 void UpdateService::CheckSoftwareVersion() {
+    RemoveLeftovers();
     const bool asked = TakeAsked(kCheckSoftwareVersion);
     std::wstring latest = FetchVersion(UpdateTarget::kSoftware, asked);
     if (latest.empty()) return;
@@ -198,6 +219,7 @@ void UpdateService::CheckFirmwareVersion() { CheckDeviceVersion(UpdateTarget::kF
 void UpdateService::CheckReceiverVersion() { CheckDeviceVersion(UpdateTarget::kReceiver); }
 
 void UpdateService::CheckDeviceVersion(UpdateTarget target) {
+    RemoveLeftovers();
     const bool asked = TakeAsked(Info(target).checkCommand);
     std::wstring latest = FetchVersion(target, asked);
     if (latest.empty()) return;
@@ -254,17 +276,107 @@ void UpdateService::Install(UpdateTarget target) {
     if (host_.ShowMessageBox(info.textId, info.captionId, kMessageBoxTwoButtons) ==
         kMessageBoxDeclined)
         return;
-    if (!host_.OpenProgram(program)) return;
+    // The started program may still be running from the work directory when
+    // the next check looks there.
+    RecordHandOver(work);
+    if (!host_.OpenProgram(program)) {
+        fs::remove(FsPath(work) / kHandOverRecord, ec);
+        return;
+    }
     host_.EndProcess(0);
+}
+
+// Passes the download's percentages on to the host, and makes sure a cancel
+// that came before the transfer began still stops it: the transfer's own stop
+// flag is armed only as it begins, after the first percentage.
+class UpdateService::CancellableProgress final : public DownloadProgressSink {
+public:
+    explicit CancellableProgress(UpdateService& service) : service_(service) {}
+    void PostDownloadProgress(int percent) override {
+        if (service_.cancelled_.load()) {
+            service_.session_.Stop();
+            return;
+        }
+        service_.host_.PostDownloadProgress(percent);
+    }
+
+private:
+    UpdateService& service_;
+};
+
+void UpdateService::CancelDownload() {
+    std::lock_guard lock(cancelMutex_);
+    if (!downloading_) return;
+    cancelled_.store(true);
+    session_.Stop();
+}
+
+bool UpdateService::Downloading() const {
+    std::lock_guard lock(cancelMutex_);
+    return downloading_;
 }
 
 bool UpdateService::Download(UpdateTarget target, const std::wstring& url,
                              const std::wstring& archive, bool asked) {
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancelled_.store(false);
+        downloading_ = true;
+    }
+    host_.DownloadStarted(ButtonOf(target));
+    CancellableProgress progress(*this);
+    const int result = session_.WebDownloadFile(url, archive, &progress);
+    bool cancelled = false;
+    {
+        std::lock_guard lock(cancelMutex_);
+        downloading_ = false;
+        cancelled = cancelled_.load();
+    }
     std::error_code ec;
-    if (session_.WebDownloadFile(url, archive, &host_) == kWebOk && fs::exists(FsPath(archive), ec))
-        return true;
+    const bool complete = result == kWebOk && fs::exists(FsPath(archive), ec);
+    if (cancelled || !complete) {
+        // A cancel that came as the last chunk arrived still counts.
+        fs::remove(FsPath(archive), ec);
+        RemoveIfEmpty(FsPath(WorkDirectory()));
+    }
+    host_.DownloadEnded();
+    if (cancelled) return false;
+    if (complete) return true;
     if (asked) Tell(target, DownloadFailureText(session_.LastFailure()));
     return false;
+}
+
+void UpdateService::RecordHandOver(const std::wstring& work) {
+    const fs::path dir = FsPath(work);
+    std::error_code ec;
+    std::ofstream record(dir / kHandOverRecord, std::ios::trunc);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != kHandOverRecord) record << it->path().filename().string() << '\n';
+}
+
+void UpdateService::RemoveLeftovers() {
+    const std::wstring work = WorkDirectory();
+    if (work.empty()) return;
+    const fs::path dir = FsPath(work);
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(dir, ec))) return;
+    // What was handed over stays while its program may still run.
+    std::set<std::string> keep;
+    const fs::path record = dir / kHandOverRecord;
+    const auto written = fs::last_write_time(record, ec);
+    if (!ec && fs::file_time_type::clock::now() - written < kHandOverKeep) {
+        keep.insert(kHandOverRecord);
+        std::ifstream in(record);
+        for (std::string name; std::getline(in, name);)
+            if (!name.empty()) keep.insert(name);
+    }
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (keep.count(it->path().filename().string())) continue;
+        // Links are removed, never followed.
+        std::error_code removeError;
+        fs::remove_all(it->path(), removeError);
+    }
+    RemoveIfEmpty(dir);
 }
 
 bool UpdateService::Verified(UpdateTarget target, const std::wstring& url,

@@ -20,8 +20,15 @@
 // nothing is offered, and a failed download leaves no archive. One that the user
 // asked for (AskedByUser) tells its failure in a one-button message box, so a
 // server that could not be reached is never reported as "nothing newer".
+//
+// The user may cancel a running download (CancelDownload): nothing of it is
+// kept and nothing is told. What a failed, refused or declined download left in
+// the work directory is removed at the next version check; only the files of a
+// program that was handed over to be started stay, for a day, since that
+// program may still be running from there.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -107,6 +114,18 @@ public:
     void StopTransfer() { session_.Stop(); }
     WebSession& Session() { return session_; }
 
+    // The user's cancel of the running archive download: it ends after its
+    // current chunk, its file is removed, nothing is unpacked or told. Nothing
+    // happens when no download runs. Any thread.
+    void CancelDownload();
+    // Whether an archive download runs now (between DownloadStarted and
+    // DownloadEnded of the host).
+    bool Downloading() const;
+
+    // Removes what earlier downloads left in the work directory (see above).
+    // The version checks run it first.
+    void RemoveLeftovers();
+
 private:
     std::wstring FetchVersion(UpdateTarget target, bool asked);
     void CheckDeviceVersion(UpdateTarget target);
@@ -118,6 +137,8 @@ private:
     std::wstring& Latest(UpdateTarget target);
     bool TakeAsked(int command);
     void Tell(UpdateTarget target, int textId);
+    void RecordHandOver(const std::wstring& work);
+    class CancellableProgress;
 
     UpdateHost& host_;
     ReleaseNumberSource& releases_;
@@ -129,6 +150,12 @@ private:
     std::wstring latestReceiver_;
     bool answered_[3] = {};                               // by UpdateTarget
     bool asked_[kInstallReceiverTool - kCheckSoftwareVersion + 1] = {};  // by command
+    // The running download and its cancel: `downloading_` changes and the
+    // cancel's stop are made under `cancelMutex_`, so a late cancel can never
+    // stop the transfer that follows.
+    mutable std::mutex cancelMutex_;
+    bool downloading_ = false;
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace keyloft

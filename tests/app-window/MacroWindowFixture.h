@@ -54,7 +54,7 @@ class MacroWindow : public MainWindow {
 protected:
     void SetUp() override {
         MainWindow::SetUp();
-        moreDialogs = [this](KeyboardDlg::Dialogs& d) {
+        adjustDialogs = [this](KeyboardDlg::Dialogs& d) {
             d.keySource = [this](std::function<void()> ended) {
                 feed->ended = std::move(ended);
                 return std::make_unique<FeedSource>(feed);

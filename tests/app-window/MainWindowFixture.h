@@ -146,7 +146,7 @@ protected:
             ++demosStarted;
             return true;
         };
-        if (moreDialogs) moreDialogs(d);
+        if (adjustDialogs) adjustDialogs(d);
         dialog->SetDialogs(d);
         dialog->UseDeviceNotifications(deviceNotifications);
         dialog->SetDemo(demo);
@@ -230,8 +230,6 @@ protected:
     std::unique_ptr<KeyboardDlg> dialog;
     bool deviceNotifications = true;  // false: as where no udev monitor can start
     bool demo = false;                // the window of `keyloft --demo`
-    // Changes a test makes to the recording dialogs before the window gets them.
-    std::function<void(KeyboardDlg::Dialogs&)> moreDialogs;
     struct Box {
         int title, message;
     };
@@ -244,6 +242,9 @@ protected:
     std::vector<std::vector<KeyboardDlg::KeyMenuRow>> menus;  // key menus opened
     std::vector<std::wstring> programsOpened;                 // installers started
     int demosStarted = 0;
+    // Changes the dialogs of the next Open (a stand-in tray, a prompt, the
+    // recording's key source).
+    std::function<void(KeyboardDlg::Dialogs&)> adjustDialogs;
 };
 
 }  // namespace keyloft_window_test

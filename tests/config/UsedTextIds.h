@@ -39,6 +39,8 @@ inline constexpr int kUsedTextIds[] = {
     1020, 1021, 1022, 1023,
     // What a Wayland session keeps from the program.
     1024, 1025, 1026, 1027,
+    // Close prompt without a notification area, download progress and its cancel.
+    1000, 1001, 1002, 1003,
 };
 
 }  // namespace keyloft::testing

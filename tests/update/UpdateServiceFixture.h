@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,7 +34,15 @@ public:
         statuses.emplace_back(button, status);
     }
     void QueueCommand(int command) override { queued.push_back(command); }
-    void PostDownloadProgress(int percent) override { progress.push_back(percent); }
+    void PostDownloadProgress(int percent) override {
+        progress.push_back(percent);
+        if (onProgress) onProgress(percent);
+    }
+    void DownloadStarted(UpgradeButton button) override {
+        started.push_back(button);
+        if (onStarted) onStarted();
+    }
+    void DownloadEnded() override { ++downloadsEnded; }
     int ShowMessageBox(int text, int caption, int style) override {
         boxes.push_back({text, caption, style});
         return answer;
@@ -50,8 +59,13 @@ public:
     std::vector<Box> boxes;
     std::vector<std::string> opened;
     std::vector<int> ended;
+    std::vector<UpgradeButton> started;  // downloads begun, by button
+    int downloadsEnded = 0;
     int answer = 6;  // yes
     bool openSucceeds = true;
+    // Run on the downloading thread: at each percentage, as a download begins.
+    std::function<void(int)> onProgress;
+    std::function<void()> onStarted;
 };
 
 class FakeReleases : public ReleaseNumberSource {

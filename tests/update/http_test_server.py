@@ -12,6 +12,8 @@ Binds 127.0.0.1 on a free port, prints the port on one line and serves:
   /loop                  302 to /loop, forever
   /stall/NAME            ROOT/NAME: two 10240-byte chunks, then silence until
                          ROOT/NAME.release exists or 30 s pass, then the rest
+  /slow/NAME             ROOT/NAME with Content-Length, one 10240-byte chunk
+                         every 150 ms
 Every request is appended to ROOT/requests.log as one line: the path, a tab,
 and its headers as "Name: value" separated by the unit separator (0x1F).
 """
@@ -66,7 +68,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = [p for p in self.path.split("/") if p]
         kind = parts[0] if parts else ""
         name = "/".join(parts[1:])
-        if kind in ("files", "nolength", "stall", "drop"):
+        if kind in ("files", "nolength", "stall", "drop", "slow"):
             body = self.read_file(name)
             location = self.read_file(name + ".location")
             if kind == "files" and location is not None:
@@ -79,6 +81,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_body(200, body, length=False)
             elif kind == "drop":
                 self.drop(body)
+            elif kind == "slow":
+                self.slow(body)
             else:
                 self.stall(name, body)
         elif kind == "status":
@@ -97,6 +101,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body[: len(body) // 2])
         self.wfile.flush()
         self.close_connection = True
+
+    def slow(self, body):
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        for start in range(0, len(body), 10240):
+            self.wfile.write(body[start:start + 10240])
+            self.wfile.flush()
+            time.sleep(0.15)
 
     def stall(self, name, body):
         self.send_response(200)
