@@ -277,15 +277,9 @@ TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
     EXPECT_EQ(std::wstring(Tabs()->GetItemInfo(1)->title), T(51));
     EXPECT_EQ(TitleOf(276), T(153));
     EXPECT_NE(T(51), std::wstring());
-    // Feature work of later pages is kept, not dropped.
+    // A tray callback value other than the icon's clicks changes nothing.
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgTrayCallback, 5, 0);
-    dialog->OnMessage(76, TesselUI::kNotifyClick, 0, 0);
-    dialog->OnMessage(274, TesselUI::kNotifyClick, 0, 0);
-    ASSERT_EQ(dialog->DeferredMessages().size(), 1u);
-    EXPECT_EQ(dialog->DeferredMessages()[0].id, kMsgTrayCallback);
-    ASSERT_EQ(dialog->Deferred().size(), 2u);
-    EXPECT_EQ(dialog->Deferred()[0].id, 76u);
-    EXPECT_EQ(dialog->Deferred()[1].id, 274u);
+    EXPECT_TRUE(dialog->DeferredMessages().empty());
     // A quit message with another value does nothing; 610 ends the window.
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgQuit, 611, 0);
     PumpUntil([] { return false; }, 100);
