@@ -8,7 +8,9 @@ namespace W = platform;
 
 namespace {
 
-enum class Way { kClose, kCloseDeclined, kHide };
+// kCloseSwept: closed with a result that says the program, not the user, closed
+// it (the close prompt must not take that for "quit").
+enum class Way { kClose, kCloseDeclined, kCloseSwept, kHide };
 
 struct Popup {
     const wchar_t* name;
@@ -16,7 +18,7 @@ struct Popup {
 };
 
 constexpr Popup kPopups[] = {
-    {L"CloseWindowTipDlg", Way::kClose}, {L"CustomKeyDlg", Way::kClose},
+    {L"CloseWindowTipDlg", Way::kCloseSwept}, {L"CustomKeyDlg", Way::kClose},
     {L"WaitDlg", Way::kClose},           {L"Menu Window", Way::kClose},
     {L"MessageBox", Way::kCloseDeclined}, {L"KeyboardTip Window", Way::kHide},
     {L"ComboWnd", Way::kHide},
@@ -30,6 +32,7 @@ void ClosePopups() {
             switch (popup.way) {
             case Way::kClose: W::PostMessageW(hwnd, W::WM_CLOSE, 0, 0); break;
             case Way::kCloseDeclined: W::PostMessageW(hwnd, W::WM_CLOSE, 2, 0); break;
+            case Way::kCloseSwept: W::PostMessageW(hwnd, W::WM_CLOSE, 3, 0); break;
             case Way::kHide: W::ShowWindow(hwnd, W::SW_HIDE); break;
             }
         }

@@ -76,6 +76,11 @@ LRESULT CloseWindowTipDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM) {
     return 0;
 }
 
+LRESULT CloseWindowTipDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
+    if (msg == W::WM_CLOSE && w == kSweptClose) swept_ = true;
+    return MDialog::OnWindowMessage(msg, w, l);
+}
+
 int ShowCloseWindowTip(HWND owner, bool noTray) {
     CloseWindowTipDlg prompt;
     prompt.SetNoTray(noTray);
@@ -86,7 +91,8 @@ int ShowCloseWindowTip(HWND owner, bool noTray) {
     // A close carrying some result of its own (the pop-up sweep's, the window
     // manager's) is no choice: only the button is.
     prompt.ShowModal(W::SW_SHOW);
-    return prompt.Applied() ? 1 : 0;
+    if (prompt.Applied()) return 1;
+    return prompt.Swept() ? -1 : 0;
 }
 
 }  // namespace keyloft

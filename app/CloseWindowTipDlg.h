@@ -35,6 +35,10 @@ public:
     void SetNoTray(bool noTray) { noTray_ = noTray; }
     // Whether the button stored a choice (however the window ended after).
     bool Applied() const { return applied_; }
+    // Whether the program closed it (the pop-up sweep of a device change, a
+    // WM_CLOSE carrying kSweptClose) rather than the user.
+    bool Swept() const { return swept_; }
+    static constexpr ::platform::WPARAM kSweptClose = 3;
 
     // The window "CloseWindowTipDlg", top-most, owned by `owner`; null on failure.
     ::platform::HWND CreatePrompt(::platform::HWND owner);
@@ -43,15 +47,18 @@ public:
     ::platform::BOOL OnInitDialog() override;
     ::platform::LRESULT OnMessage(::platform::UINT id, ::platform::UINT code, ::platform::WPARAM w,
                                   ::platform::LPARAM l) override;
+    ::platform::LRESULT OnWindowMessage(::platform::UINT msg, ::platform::WPARAM w, ::platform::LPARAM l) override;
 
 private:
     bool noTray_ = false;
     bool applied_ = false;
+    bool swept_ = false;
 };
 
 // Shows the prompt centred over `owner` and waits for it. Answers 1 when the
-// choice was applied (and stored as exit_mode), 0 when the prompt ended
-// otherwise.
+// choice was applied (and stored as exit_mode), -1 when the program swept it
+// away (no answer at all: the close that asked is dropped), 0 when the prompt
+// ended otherwise.
 int ShowCloseWindowTip(::platform::HWND owner, bool noTray);
 
 }  // namespace keyloft

@@ -138,10 +138,12 @@ void KeyboardDlg::TraySide::ShowDownloadProgress(int percent) {
 
 bool KeyboardDlg::TraySide::RunPrompt() {
     const bool noTray = !CanHideToTray();
-    if (dlg_.dialogs_.closePrompt) dlg_.dialogs_.closePrompt(noTray);
-    else ShowCloseWindowTip(dlg_.GetSafeHwnd(), noTray);
-    // A quit that came while the prompt was up has ended the window.
-    return !quitting_ && dlg_.GetSafeHwnd();
+    const int answer = dlg_.dialogs_.closePrompt ? dlg_.dialogs_.closePrompt(noTray)
+                                                 : ShowCloseWindowTip(dlg_.GetSafeHwnd(), noTray);
+    // A quit that came while the prompt was up has ended the window; a prompt
+    // the program swept away (a keyboard plugged in meanwhile) answered nothing,
+    // and the close that asked is dropped rather than taken for "quit".
+    return (answer >= 0 || true) && !quitting_ && dlg_.GetSafeHwnd();
 }
 
 void KeyboardDlg::TraySide::OnCloseButton() {

@@ -271,6 +271,30 @@ TEST_F(TrayWindow, ThePromptsQuitEndsTheProgram) {
     EXPECT_EQ(W::FindWindowW(L"TesselClient", L"CloseWindowTipDlg"), nullptr);
 }
 
+// The prompt is up when the keyboard is plugged in: the detection's pop-up sweep
+// closes it, which is no answer. The program neither quits nor hides, stores
+// nothing, and the next close asks again.
+TEST_F(TrayWindow, APromptSweptAwayByTheProgramIsNoQuit) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
+    realPrompt = true;
+    ASSERT_NO_FATAL_FAILURE(OpenWith(0, true));
+    int tries = 0;
+    std::function<void()> sweep = [&] {
+        if (!W::FindWindowW(L"TesselClient", L"CloseWindowTipDlg")) {
+            if (++tries < 500) W::PostWindowTask(Hwnd(), sweep);
+            return;
+        }
+        ClosePopups();  // as the mode detection does
+    };
+    W::PostWindowTask(Hwnd(), sweep);
+    dialog->OnMessage(41, TesselUI::kNotifyClick, 0, 0);
+    Settle();
+    ASSERT_NE(dialog->GetSafeHwnd(), nullptr) << "the program quit";
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_EQ(ReadSettingValue(L"exit_mode"), 0);
+    EXPECT_TRUE(tray.added);
+}
+
 // A host that goes away while the window is hidden in it brings the window back
 // minimised, where it can be reached; while there is none, "hide" minimises. A
 // host that comes back is used again.
