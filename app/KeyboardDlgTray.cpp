@@ -143,7 +143,7 @@ bool KeyboardDlg::TraySide::RunPrompt() {
     // A quit that came while the prompt was up has ended the window; a prompt
     // the program swept away (a keyboard plugged in meanwhile) answered nothing,
     // and the close that asked is dropped rather than taken for "quit".
-    return (answer >= 0 || true) && !quitting_ && dlg_.GetSafeHwnd();
+    return answer >= 0 && !quitting_ && dlg_.GetSafeHwnd();
 }
 
 void KeyboardDlg::TraySide::OnCloseButton() {
