@@ -143,10 +143,43 @@ keyboard_back() {
   for _ in $(seq 60); do [ "$(tab_strip)" -gt 200 ] && return 0; sleep 0.1; done
   echo "  the page tabs did not come back" >&2; return 1
 }
-quit() {
-  click control-41 && sleep 1
-  for _ in $(seq 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-  ! kill -0 "$program" 2>/dev/null && wait "$program"
+# The first close asks what closing does; "hide" (the first choice) and its button
+# put the window in the notification area.
+close_to_tray() {
+  click control-41 && sleep 0.8
+  local prompt; prompt=$(xdotool search --onlyvisible --name '^CloseWindowTipDlg$' 2>/dev/null | head -n 1)
+  [ -n "$prompt" ] || { echo "  no close prompt" >&2; return 1; }
+  "$helper" shot "$out/$(printf %02d $n)-close-prompt.png"
+  eval "$(xdotool getwindowgeometry --shell "$prompt")"
+  xdotool mousemove $((X + WIDTH - 70)) $((Y + HEIGHT - 35)) sleep 0.2 click 1 sleep 0.8
+  [ -z "$(window)" ] || { echo "  the window is still shown" >&2; return 1; }
+}
+# Our icon in the tray host: a window of the program's class in the host's tree.
+tray_icon() {
+  local id; id=$(xwininfo -root -tree 2>/dev/null | grep '("keyloft" "keyloft")' | grep -v '1280x720' | head -n 1 | awk '{print $1}')
+  [ -n "$id" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  ix=$((X + WIDTH / 2)); iy=$((Y + HEIGHT / 2))
+}
+tray_show() {
+  tray_icon || { echo "  no icon in the tray" >&2; return 1; }
+  xdotool mousemove "$ix" "$iy" sleep 0.2 click 1 sleep 0.8
+  [ -n "$(window)" ] || { echo "  the icon did not show the window" >&2; return 1; }
+  locate
+}
+# The icon's menu: its second row quits; the program ends with 0.
+tray_quit() {
+  tray_icon || { echo "  no icon in the tray" >&2; return 1; }
+  local before; before=$(xdotool search --onlyvisible --class '^keyloft$' 2>/dev/null | sort)
+  xdotool mousemove "$ix" "$iy" sleep 0.2 click 3 sleep 0.8
+  local menu; menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class '^keyloft$' 2>/dev/null | sort) | head -n 1)
+  [ -n "$menu" ] || { echo "  no tray menu" >&2; return 1; }
+  "$helper" shot "$out/$(printf %02d $n)-tray-menu.png"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4)) sleep 0.2 click 1 sleep 0.5
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && { echo "  the program still runs" >&2; return 1; }
+  wait "$program"
 }
 
 step start start_and_show
@@ -167,7 +200,9 @@ step language-english language_back
 step second-start second_start
 step keyboard-unplugged unplug
 step keyboard-back keyboard_back
-step quit quit
+step close-to-the-tray close_to_tray
+step tray-icon-shows-the-window tray_show
+step tray-menu-quits tray_quit
 
 echo "$passed passed, $failed failed (screenshots in $out)"
 [ "$failed" -eq 0 ]
