@@ -5,7 +5,12 @@
 # step takes a screenshot (build/acceptance/NN-step.png) and checks what the
 # virtual keyboard received against scripts/acceptance/expected.txt. Ends with
 # "N passed, M failed" and exits non-zero when a step failed.
+#   scripts/acceptance.sh           the run
+#   scripts/acceptance.sh --docs    also writes the window at the pages' steps to
+#                                   docs/screenshots/ (README's pictures)
 set -uo pipefail
+docs=0
+[ "${1:-}" = "--docs" ] && docs=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${KEYLOFT_ACCEPTANCE_OUT:-$top/build/acceptance}
 "$top/scripts/install-deps.sh"
@@ -66,6 +71,12 @@ settle() {
     if [ "$now" = "$size" ]; then quiet=$((quiet + 1)); [ $quiet -ge 8 ] && return 0; else quiet=0; fi
     size=$now; sleep 0.1
   done
+}
+# The window alone as README's picture of a page.
+page_picture() {
+  [ "$docs" = 1 ] || return 0
+  mkdir -p "$top/docs/screenshots"
+  locate && "$helper" shot "$top/docs/screenshots/$1.png" "$wx" "$wy" 1280 720
 }
 # Runs one step: its actions, then the screenshot and the check of what was sent.
 step() {
@@ -151,6 +162,7 @@ close_to_tray() {
   [ -n "$prompt" ] || { echo "  no close prompt" >&2; return 1; }
   "$helper" shot "$out/$(printf %02d $n)-close-prompt.png"
   eval "$(xdotool getwindowgeometry --shell "$prompt")"
+  [ "$docs" = 1 ] && "$helper" shot "$top/docs/screenshots/close-prompt.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
   xdotool mousemove $((X + WIDTH - 70)) $((Y + HEIGHT - 35)) sleep 0.2 click 1 sleep 0.8
   [ -z "$(window)" ] || { echo "  the window is still shown" >&2; return 1; }
 }
@@ -189,17 +201,22 @@ step switch-with-the-mouse switch_mouse
 step switch-with-the-arrow-keys switch_arrows
 step delete-profile delete_profile
 step remap-normal-layer remap_normal
+page_picture keys
 step remap-fn-layer remap_fn
 step fn-switch-on fn_switch
 step record-macro record_macro
 step assign-macro assign_macro
+click tab-2 && settle && page_picture macros && click tab-1
 step settings-page settings_page
+page_picture settings
 step sleep-time sleep_time
 step language-chinese language
 step language-english language_back
 step second-start second_start
 step keyboard-unplugged unplug
+page_picture home-no-keyboard
 step keyboard-back keyboard_back
+[ "$docs" = 1 ] && click tab-0 && settle && page_picture home && click control-57 && settle
 step close-to-the-tray close_to_tray
 step tray-icon-shows-the-window tray_show
 step tray-menu-quits tray_quit

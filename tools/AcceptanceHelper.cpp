@@ -7,7 +7,9 @@
 //                                              laid out offscreen with the virtual
 //                                              keyboard, so the script follows the
 //                                              layout files
-//   keyloft-acceptance-helper shot FILE.png   the X server's screen ($DISPLAY) as PNG
+//   keyloft-acceptance-helper shot FILE.png [X Y W H]
+//                                              the X server's screen ($DISPLAY), or
+//                                              that part of it, as PNG
 //   keyloft-acceptance-helper bright X Y W H  how many pixels of that part of the
 //                                              screen are bright (text, icons)
 //
@@ -164,11 +166,25 @@ bool Screen(std::vector<std::uint32_t>& pixels, int& w, int& h) {
     return capture->Capture(w, h, pixels.data());
 }
 
-int Shot(const char* file) {
+int Shot(const char* file, int x, int y, int cw, int ch) {
     std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
     if (!Screen(pixels, w, h)) return 1;
-    auto image = ::platform::draw::Image::FromArgb(w, h, pixels.data());
+    if (cw <= 0 || ch <= 0) {
+        x = 0;
+        y = 0;
+        cw = w;
+        ch = h;
+    }
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    cw = std::min(cw, w - x);
+    ch = std::min(ch, h - y);
+    std::vector<std::uint32_t> part(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
+    for (int j = 0; j < ch; ++j)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((y + j) * w + x), cw,
+                    part.begin() + static_cast<std::ptrdiff_t>(j * cw));
+    auto image = ::platform::draw::Image::FromArgb(cw, ch, part.data());
     return image && image->SavePng(Utf8ToWide(file)) ? 0 : 1;
 }
 
@@ -192,7 +208,9 @@ int Bright(int x, int y, int cw, int ch) {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "places") return Places();
-    if (command == "shot" && argc > 2) return Shot(argv[2]);
+    if (command == "shot" && argc > 6)
+        return Shot(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    if (command == "shot" && argc > 2) return Shot(argv[2], 0, 0, 0, 0);
     if (command == "bright" && argc > 5) return Bright(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     std::fprintf(stderr, "usage: keyloft-acceptance-helper places | shot FILE.png | bright X Y W H\n");
     return 2;
