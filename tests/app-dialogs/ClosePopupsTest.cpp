@@ -24,7 +24,7 @@ struct Popup {
 
 TEST(ClosePopups, ClosesDialogsAndMenusAndHidesTipsAndDropDowns) {
     const Popup popups[] = {
-        {L"CloseWindowTipDlg", 0}, {L"CustomKeyDlg", 0}, {L"WaitDlg", 0},
+        {L"CloseWindowTipDlg", 3}, {L"CustomKeyDlg", 0}, {L"WaitDlg", 0},
         {L"Menu Window", 0},       {L"Menu Window", 0},  {L"MessageBox", 2},
         {L"KeyboardTip Window", -1}, {L"ComboWnd", -1},  {L"Keyloft", -2},
         {L"AirBladder Window", -2},

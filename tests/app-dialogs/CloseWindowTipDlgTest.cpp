@@ -175,20 +175,26 @@ TEST_F(ClosePrompt, OpensWithTheStoredChoiceAndStoresTheAppliedOne) {
 }
 
 // Ended without its button (the pop-up sweep, a close, destroyed), it stores
-// nothing, even with another choice clicked.
+// nothing, even with another choice clicked; the sweep is told apart (-1) so
+// that the close which asked is dropped instead of taken for "quit".
 TEST_F(ClosePrompt, EndedWithoutItsButtonItStoresNothing) {
-    const std::function<bool(HWND, CloseWindowTipDlg&)> ends[] = {
-        [](HWND h, CloseWindowTipDlg& p) {
-            Click(h, p.GetControl(32));
-            keyloft::ClosePopups();
-            return true;
-        },
-        [](HWND h, CloseWindowTipDlg&) { return PostMessageW(h, WM_CLOSE, 1, 0) != FALSE; },
-        [](HWND h, CloseWindowTipDlg&) { return DestroyWindow(h) != FALSE; },
+    struct End {
+        std::function<bool(HWND, CloseWindowTipDlg&)> act;
+        int answer;
+    };
+    const End ends[] = {
+        {[](HWND h, CloseWindowTipDlg& p) {
+             Click(h, p.GetControl(32));
+             keyloft::ClosePopups();
+             return true;
+         },
+         -1},
+        {[](HWND h, CloseWindowTipDlg&) { return PostMessageW(h, WM_CLOSE, 1, 0) != FALSE; }, 0},
+        {[](HWND h, CloseWindowTipDlg&) { return DestroyWindow(h) != FALSE; }, 0},
     };
     for (const auto& end : ends) {
         Store(0);
-        EXPECT_EQ(Run(end), 0);
+        EXPECT_EQ(Run(end.act), end.answer);
         EXPECT_EQ(keyloft::ReadSettingValue(L"exit_mode"), 0);
     }
     EXPECT_FALSE(owner.gaveUp);
