@@ -316,6 +316,12 @@ BOOL KeyboardCtrl::Press(CPoint point) {
     bandStart_ = point;
     bandLast_ = point;
     const int before = selected_;
+    // The press finds its own key: the hover is stale after a drag (its moves
+    // went to the band) or when no move came before the press.
+    {
+        std::lock_guard lock(itemLock_);
+        hovered_ = HitTest(point);
+    }
     selected_ = hovered_;
     if (selected_ != before && !running_) Redraw();
     return TRUE;
