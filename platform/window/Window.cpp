@@ -1190,6 +1190,12 @@ BOOL PostWindowTask(HWND hwnd, std::function<void()> task) {
     return TRUE;
 }
 
+std::size_t PendingWindowTasks(HWND hwnd) {
+    std::lock_guard lock(L().mutex);
+    auto win = FindLocked(hwnd);
+    return win ? win->queue->tasks.size() : 0;
+}
+
 BOOL IsWindowThread(HWND hwnd) {
     std::lock_guard lock(L().mutex);
     auto win = FindLocked(hwnd);

@@ -212,6 +212,10 @@ void PaintManager::OnTimer(UINT id) {
         OnBannerTimer(id);
         return;
     }
+    if (id == kUpdateFrameTimer) {
+        FlushPendingUpdates();
+        return;
+    }
     std::vector<MControl*> due;
     {
         std::lock_guard lock(timerLock_);
