@@ -3,6 +3,7 @@
 // of window messages and control notifications.
 #include "app/KeyboardDlg.h"
 #include "app/KeyboardDlgKeyPage.h"
+#include "app/KeyboardDlgLighting.h"
 #include "app/KeyboardDlgUpdate.h"
 
 #include <chrono>
@@ -91,8 +92,9 @@ class KeyboardDlg::Hooks final : public EngineTaskHooks {
 public:
     explicit Hooks(KeyboardDlg& dlg) : dlg_(dlg) {}
     void RescanAndDetect(int code) override { dlg_.RescanAndDetect(code); }
-    // The music visualizer belongs to the lighting pages (later work).
-    void StartVisualizer() override {}
+    void StartVisualizer() override {
+        if (dlg_.lightingSide_) dlg_.lightingSide_->StartVisualizer();
+    }
     void Relink(LinkState& link) override {
         dlg_.RescanAndDetect(2);
         link.connected = dlg_.model_.worker.connected.load();
@@ -292,6 +294,7 @@ private:
 
 void KeyboardDlg::ProfileSide::LoadLayout(int deviceType) {
     dlg_.description_.SelectModel(deviceType, *dlg_.descriptionHost_);
+    dlg_.OnLayoutLoaded();
     // The firmware addresses come with the model's layout.
     dlg_.ApplyUpdateSettings();
 }
@@ -392,6 +395,8 @@ BOOL KeyboardDlg::OnInitDialog() {
     engine_ = std::make_unique<EngineTasks>(hid_, store_, *lighting_, model_, *hooks_, update_.get());
     profiles_ = std::make_unique<ProfileController>(store_, hid_, queue_, model_, *profileSide_);
     profiles_->SetLanguage(CurrentLanguageId(), GetLanguageText(kDialogSection, profile_text::kProfile));
+    lightingSide_ = std::make_unique<LightingSide>(*this);
+    OnLayoutLoaded();
 
     // Device arrival and removal (the stand-in for the device-change message):
     // the watcher thread hands each event to the window's thread.
@@ -523,6 +528,11 @@ void KeyboardDlg::QueueTaskWithWait(int code) {
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
+    case ::platform::WM_DESTROY:
+        // The worker's live frames must not reach the lighting page's view once
+        // the window's controls are going.
+        if (lightingSide_) lightingSide_->DetachViews();
+        break;
     case kMsgQuit:
         // The worker is stopped once the window has ended (see the destructor
         // and the program's entry), when no pass can be waiting for this thread.
@@ -684,12 +694,10 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
     default:
         break;
     }
-    // Import and export (64, 65), the lighting and light
-    // box pages (76 to 152, 155 to 231), the macro page (232 to 270) and autostart
-    // (274) belong to their feature work.
-    if (id == 64 || id == 65 || (id >= 76 && id <= 152) || (id >= 155 && id <= 231) ||
-        (id >= 232 && id <= 270) || id == 274)
-        RouteDeferred(id, code);
+    if (lightingSide_ && lightingSide_->OnMessage(id, code, w, l)) return 0;
+    // Import and export (64, 65), the macro page (232 to 270) and autostart (274)
+    // belong to their feature work.
+    if (id == 64 || id == 65 || (id >= 232 && id <= 270) || id == 274) RouteDeferred(id, code);
     return 0;
 }
 
@@ -791,12 +799,9 @@ bool KeyboardDlg::AutostartEnabled() const {
 }
 
 // --- Feature work of later pages -------------------------------------------------------
-// These are the places where the key assignment, lighting and macro work will show
-// the store's data; until then the pages keep what they were built with.
+// Where the macro work will show the store's data; until then the page keeps what
+// it was built with.
 
-void KeyboardDlg::ShowLightingSettings() {}
-void KeyboardDlg::RefillLightModes(bool) {}
-void KeyboardDlg::SelectLightMode() {}
 void KeyboardDlg::RefreshMacroPage() {}
 
 }  // namespace keyloft

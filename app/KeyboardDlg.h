@@ -174,6 +174,7 @@ private:
     class DescriptionHost;
     class KeyPage;
     class UpdateSide;
+    class LightingSide;  // the lighting and light box pages (KeyboardDlgLighting.*)
 
     // Worker (CThreadBasic).
     void ThreadBody() override;
@@ -228,6 +229,9 @@ private:
     void ShowLightingSettings();
     void RefillLightModes(bool lightBox);
     void SelectLightMode();
+    void LeaveLightingPage();
+    // After every layout load: the lighting's light positions and key grid.
+    void OnLayoutLoaded();
     void RefreshMacroPage();
     void OnDeviceChosen();
     void OnLanguageChosen();
@@ -267,6 +271,7 @@ private:
     std::unique_ptr<LightingSender> lighting_;
     std::unique_ptr<EngineTasks> engine_;
     std::unique_ptr<ProfileController> profiles_;
+    std::unique_ptr<LightingSide> lightingSide_;
     struct Notifier;  // the device-change watcher
     std::unique_ptr<Notifier> notifier_;
     Dialogs dialogs_;

@@ -829,6 +829,7 @@ void KeyboardDlg::OnTabChanged(int position) {
     case kTabSettings: title = Text(56); icon = L"icon/icon_config.png"; break;
     default: break;
     }
+    if (item != kTabLighting) LeaveLightingPage();
     SetTitleOf(Control(39), title);
     if (auto* p = Get<MPicture>(40)) p->SetImage(icon.c_str(), 1);
     GetPaintManager().Invalidate();

@@ -92,6 +92,14 @@ std::vector<KEY_INFO*> KeyboardCtrl::GetKeyItems() {
     return items_;
 }
 
+std::vector<KeyboardCtrl::KeyColour> KeyboardCtrl::GetKeyColours() {
+    std::lock_guard lock(itemLock_);
+    std::vector<KeyColour> out;
+    out.reserve(items_.size());
+    for (const KEY_INFO* item : items_) out.push_back(KeyColour{item->keyValue, item->colour});
+    return out;
+}
+
 void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
     mode_ = mode;
     Redraw();
