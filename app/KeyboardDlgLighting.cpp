@@ -359,11 +359,11 @@ void KeyboardDlg::LightingSide::OnPageMessage(bool lightBox, int id, UINT code, 
     }
     if (In(id, kFirstSlider, kLastSlider) && code == kNotifyScroll) {
         page.SliderToField(id);
-        ChangeCustomColour(lightBox, page.ColourOfFields());
+        ChangeCustomColour(lightBox, page.ColourOfFields(), true);
         return;
     }
     if (In(id, kFirstField, kLastField) && code == kNotifyEditChanged) {
-        ChangeCustomColour(lightBox, page.ColourOfFields());
+        ChangeCustomColour(lightBox, page.ColourOfFields(), true);
         return;
     }
     if (id == kApply && code == kNotifyClick) {
@@ -409,12 +409,13 @@ void KeyboardDlg::LightingSide::QueueSendMerged(bool lightBox) {
     dlg_.queue_.Append(task);
 }
 
-void KeyboardDlg::LightingSide::ChangeCustomColour(bool lightBox, std::uint32_t colour) {
+void KeyboardDlg::LightingSide::ChangeCustomColour(bool lightBox, std::uint32_t colour, bool fromChannels) {
     LightingPageControls& page = PageOf(lightBox);
     const Target target = TargetOf(lightBox);
     const int mode = page.SelectedMode();
     const int attribute = lightBox ? boxAttribute_ : selection_->Attribute();
     page.SetCustomColourButton(colour);
+    if (!fromChannels) page.ShowColourChannels(colour);
     KeyboardCtrl* view = page.View();
     StoreCustomColour(dlg_.store_, target.profile, mode, colour);
     if (attribute & light_attr::kPerKey) {
@@ -426,11 +427,11 @@ void KeyboardDlg::LightingSide::ChangeCustomColour(bool lightBox, std::uint32_t 
     }
     if (page.ColourfulChecked()) {
         page.SetColourful(false);
-        ChangeColourful(lightBox, false);
+        ChangeColourful(lightBox, false, fromChannels);
     }
 }
 
-void KeyboardDlg::LightingSide::ChangeColourful(bool lightBox, bool byUser) {
+void KeyboardDlg::LightingSide::ChangeColourful(bool lightBox, bool byUser, bool fromChannels) {
     LightingPageControls& page = PageOf(lightBox);
     const Target target = TargetOf(lightBox);
     const int mode = page.SelectedMode();
@@ -438,10 +439,7 @@ void KeyboardDlg::LightingSide::ChangeColourful(bool lightBox, bool byUser) {
     const bool checked = page.ColourfulChecked();
     std::uint32_t colour = kDefaultCustomColour;
     if (!StoreColourful(dlg_.store_, target.profile, mode, checked, byUser, &colour)) return;
-    if (!checked) {
-        page.ShowColourChannels(colour);
-        ChangeCustomColour(lightBox, colour);
-    }
+    if (!checked) ChangeCustomColour(lightBox, colour, fromChannels);
     if (!(attribute & light_attr::kPerKey))
         if (KeyboardCtrl* view = page.View()) view->SetLightModeColor(checked ? TRUE : FALSE, static_cast<COLORREF>(colour));
     QueueSendMerged(lightBox);

@@ -108,8 +108,10 @@ private:
     void ShowLightBoxMode();
     void OnPageMessage(bool lightBox, int lightingId, UINT code, WPARAM w, LPARAM l);
     void ChangeSetting(bool lightBox, int field, int value);
-    void ChangeCustomColour(bool lightBox, std::uint32_t colour);
-    void ChangeColourful(bool lightBox, bool byUser);
+    // `fromChannels`: the colour came from the red, green and blue controls,
+    // which show it already (and may be in the middle of being typed into).
+    void ChangeCustomColour(bool lightBox, std::uint32_t colour, bool fromChannels = false);
+    void ChangeColourful(bool lightBox, bool byUser, bool fromChannels = false);
     void SaveCustomLighting(bool lightBox);
     // Task 9 (the light box: task 10) without a wait dialog, unless one is
     // already waiting behind the running task: that one reads the stored row

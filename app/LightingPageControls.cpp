@@ -119,7 +119,8 @@ void LightingPageControls::ShowModeControls(const LightSetting& s, int attribute
     const bool custom = attribute & light_attr::kCustomColour;
     Show(kCustomColour, custom);
     Show(kColourful, custom);
-    Show(kCustomLabel, custom);
+    // Its place is the colour rows' label's; no mode asks for it.
+    Show(kCustomLabel, false);
     if (custom) {
         SetCustomColourButton(static_cast<std::uint32_t>(s.color_value));
         SetColourful(s.colorful == 1);
