@@ -166,6 +166,9 @@ void KeyboardDlg::LightingSide::RefreshLightPage(bool lightBox) {
     }
     selection_->SetKeyboard(dlg_.model_.worker.deviceType.load(), d.Picture().columnCount, d.Picture().rowCount);
     selection_->ShowLightMode(target.profile);
+    // The music layer and the screen sampler are made ready with the page (a
+    // music mode has just done so).
+    if (!(selection_->Attribute() & light_attr::kMusic)) music_->StartMusic(d.Picture().columnCount, d.Picture().rowCount);
     PublishSelection();
 }
 

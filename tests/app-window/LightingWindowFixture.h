@@ -19,6 +19,15 @@
 
 namespace keyloft_window_test {
 
+// The two links and the framing each speaks.
+struct LinkCase {
+    const char* name;
+    devicesim::KeyboardSetup (*setup)();
+    keyloft::Framing framing;
+};
+inline const LinkCase kLinks[] = {{"cable", &devicesim::KeyboardSetup::Cable, keyloft::Framing::A},
+                                  {"receiver", &devicesim::KeyboardSetup::Receiver, keyloft::Framing::B}};
+
 class LightingWindow : public MainWindow {
 protected:
     // Waits until the tasks queued so far have run and their wait dialogs ended.

@@ -43,13 +43,6 @@ TEST_F(LightingWindow, FirstRunCustomLightsSitAtTheirLightPositions) {
     EXPECT_EQ(PerKeyTable(kb), expected);
 }
 
-struct LinkCase {
-    const char* name;
-    devicesim::KeyboardSetup (*setup)();
-    Framing framing;
-};
-const LinkCase kLinks[] = {{"cable", &devicesim::KeyboardSetup::Cable, Framing::A},
-                           {"receiver", &devicesim::KeyboardSetup::Receiver, Framing::B}};
 
 // Every built-in mode of the list chosen with a click sends its stored settings
 // in the link's framing; the controls its attribute names are shown and the
