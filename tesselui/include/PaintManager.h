@@ -271,11 +271,13 @@ public:
     void SetPaintPause(int ms) { paintPauseMs_ = ms; }
     int GetPaintPause() const { return paintPauseMs_; }
 
-    // The paint pass writes the frame it composed here as well; tests read it.
+    // The frame the paint passes compose (kept between them, each pass composing
+    // its update rectangle again); tests read it.
     const Gdiplus::Bitmap* GetLastFrame() const { return lastFrame_.get(); }
-    // Whether the last painted frame is kept for GetLastFrame (on by default, for
-    // tools and tests). A window that nobody reads back turns it off and saves a
-    // window-sized bitmap; the frame is then freed once it is on the screen.
+    // Whether the frame is kept for GetLastFrame after the paints stop (on by
+    // default, for tools and tests). A window that nobody reads back turns it
+    // off and saves a window-sized bitmap: the frame is then freed once no paint
+    // came for kFrameReleaseMs.
     void KeepLastFrame(BOOL keep) {
         keepLastFrame_ = keep;
         if (!keep) lastFrame_.reset();
@@ -290,6 +292,9 @@ public:
     static constexpr UINT kBannerProgressTimer = 99;
     // Holds back the next round of other threads' redraw requests to the frame.
     static constexpr UINT kUpdateFrameTimer = 55;
+    // Lets the kept frame go when no paint came for a while (KeepLastFrame off).
+    static constexpr UINT kFrameReleaseTimer = 56;
+    static constexpr UINT kFrameReleaseMs = 1000;
     // A tick message not dispatched within this time counts as lost.
     static constexpr long long kTickGiveUpMs = 100;
     // Control timers take ids from here on, clear of the fixed ones above.
