@@ -430,13 +430,22 @@ BOOL KeyboardDlg::OnInitDialog() {
 // --- Worker ------------------------------------------------------------------------
 
 void KeyboardDlg::ThreadBody() {
+    passStartedMs_ = SteadyMs();
     if (engine_) RunWorkerPass(queue_, model_.worker, *windowSide_, *engine_);
 }
 
 void KeyboardDlg::WaitBetweenPasses(int intervalMs) {
     if (lookout_) LookOutForDevices();
-    // Tasks run one per pass, and a lighting stream needs a frame every pass.
-    if (!queue_.Empty() || WorkerIsStreaming(model_.worker)) {
+    // A lighting stream needs a frame every pass: passes start one interval
+    // apart, so the frames keep the interval's rate whatever a frame costs (a
+    // late pass starts at once, without catching up on the ones it missed).
+    if (WorkerIsStreaming(model_.worker) && queue_.Empty()) {
+        const std::int64_t due = passStartedMs_ + intervalMs - SteadyMs();
+        if (due > 0) CThreadBasic::WaitBetweenPasses(static_cast<int>(due));
+        return;
+    }
+    // Tasks run one per pass, a whole interval apart.
+    if (!queue_.Empty()) {
         CThreadBasic::WaitBetweenPasses(intervalMs);
         return;
     }

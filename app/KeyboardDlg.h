@@ -292,6 +292,7 @@ private:
     // the next look is due (steady clock, ms).
     int lookoutSaw_ = -1;
     std::int64_t nextLookoutMs_ = 0;
+    std::int64_t passStartedMs_ = 0;  // worker only: when the last pass began (steady clock)
 };
 
 }  // namespace keyloft

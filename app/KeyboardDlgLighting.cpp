@@ -57,7 +57,11 @@ void ViewLights::Detach() {
 
 void ViewLights::SetKeyColor(int keyCode, std::uint32_t colour) {
     std::lock_guard lock(mutex_);
-    if (view_) view_->SetKeyColor(static_cast<DWORD>(keyCode), static_cast<COLORREF>(colour));
+    if (!view_) return;
+    const auto key = static_cast<DWORD>(keyCode);
+    if (view_->GetKeyColor(key) == static_cast<COLORREF>(colour)) return;
+    view_->SetKeyColor(key, static_cast<COLORREF>(colour));
+    changed_ = true;
 }
 
 std::vector<LightingView::KeyItem> ViewLights::GetKeyItems() {
@@ -73,7 +77,8 @@ void ViewLights::UpdateControl() {
     std::lock_guard lock(mutex_);
     // From the worker this is a request that waits, merged, for the window's
     // next frame.
-    if (view_) view_->UpdateControl(TRUE, FALSE);
+    if (view_ && changed_) view_->UpdateControl(TRUE, FALSE);
+    changed_ = false;
 }
 
 // --- Life ------------------------------------------------------------------------------

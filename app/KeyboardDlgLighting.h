@@ -31,9 +31,10 @@ namespace keyloft {
 class ScreenLight;
 class Visualizer;
 
-// The lighting page's keyboard view for the worker's frames. Detach (window
-// thread, before the window's controls go) makes every later call do nothing;
-// a call in progress finishes first.
+// The lighting page's keyboard view for the worker's frames. A redraw is asked
+// for only when a frame changed a key's colour (a still screen or silence costs
+// no paints). Detach (window thread, before the window's controls go) makes
+// every later call do nothing; a call in progress finishes first.
 class ViewLights final : public LightingView {
 public:
     explicit ViewLights(TesselUI::KeyboardCtrl* view) : view_(view) {}
@@ -45,6 +46,7 @@ public:
 private:
     std::mutex mutex_;
     TesselUI::KeyboardCtrl* view_;
+    bool changed_ = false;  // a key's colour changed since the last redraw
 };
 
 class KeyboardDlg::LightingSide final : public LightingPage, public MusicControls {

@@ -156,7 +156,12 @@ TEST_F(LightingStreams, ScreenSyncShowsTheBlocksOfAKnownPicture) {
         const int seen = kb->State().completeLiveFrames;
         ASSERT_TRUE(PumpUntil([&] { return kb->State().completeLiveFrames >= seen + 3; }, 20000));
         EXPECT_EQ(kb->State().arms, 1) << "armed once before the stream";
-        const devicesim::ColourFrame frame = kb->State().lastColourFrame;
+        // A whole frame (the next one may be on its way meanwhile).
+        devicesim::ColourFrame frame;
+        ASSERT_TRUE(PumpUntil([&] {
+            frame = kb->State().lastColourFrame;
+            return frame.complete;
+        }, 20000));
         const int carried = link.framing == Framing::A ? 108 : 112;
         ASSERT_EQ(frame.data.size(), static_cast<std::size_t>(link.framing == Framing::A ? 324 : 336));
         int keys = 0;
