@@ -187,8 +187,7 @@ TEST_F(LightingStreams, ScreenSyncShowsTheBlocksOfAKnownPicture) {
             return f.complete && f.data[3 * esc] == 0x12 && f.data[3 * esc + 1] == 0x34 && f.data[3 * esc + 2] == 0x56;
         }, 20000));
         ASSERT_TRUE(screen.ShowBlocks(18, 6, edgeX, edgeY, block));
-        dialog.reset();
-        ProfileStore::Instance().Close();
+        CloseAndForget();
     }
     if (before) setenv("DISPLAY", saved.c_str(), 1);
     else unsetenv("DISPLAY");

@@ -46,6 +46,15 @@ protected:
         Settle();
     }
 
+    // Closes the window and deletes the store: the next window of the test starts
+    // as a first start again (the default modes active).
+    void CloseAndForget() {
+        dialog.reset();
+        keyloft::ProfileStore::Instance().Close();
+        std::error_code ec;
+        std::filesystem::remove_all(keyloft::DataDirectory(), ec);
+    }
+
     // Mouse messages as the window layer delivers them.
     void Mouse(W::UINT msg, TesselUI::CPoint at, W::WPARAM flags = 0) {
         W::SendMessageW(dialog->GetSafeHwnd(), msg, flags, W::MAKELPARAM(at.x, at.y));

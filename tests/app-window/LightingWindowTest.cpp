@@ -14,6 +14,7 @@
 #include "app/KeyboardDlgLighting.h"
 #include "lighting/LightSettings.h"
 #include "lighting/Visualizer.h"
+#include "config/DeviceDescription.h"
 #include "store/FirstRunContent.h"
 
 namespace {
@@ -114,8 +115,7 @@ TEST_F(LightingWindow, BuiltInModesChosenAndTunedReachTheKeyboard) {
                   (std::array<int, 5>{3, 0, 4, 0, 3}));
         EXPECT_TRUE(dialog->Get<TesselUI::CColorButton>(101)->GetCheck());
         if (link.framing == Framing::A) SavePage("lighting-built-in");
-        dialog.reset();
-        ProfileStore::Instance().Close();
+        CloseAndForget();
     }
 }
 
@@ -321,9 +321,32 @@ TEST_F(LightingWindow, LightBoxPageSendsItsModeAfterTheKeyboardsInFramingA) {
         // Its brightness slider has the light box's maximum.
         EXPECT_EQ(dialog->Get<TesselUI::MSlider>(159)->GetMaxProgress(), dialog->Description().LightBox().brightnessMax);
         if (link.framing == Framing::A) SavePage("lightbox");
-        dialog.reset();
-        ProfileStore::Instance().Close();
+        CloseAndForget();
     }
+}
+
+// A layout without a light box list: the light box takes the keyboard's modes,
+// stored under 999 apart from every profile's, with the keyboard's default mode.
+TEST_F(LightingWindow, LightBoxWithoutAListOfItsOwnTakesTheKeyboards) {
+    ASSERT_TRUE(UseProgramWithConfig(folders.Root() / "program", [](std::string& text) {
+        const std::string own = "device_type=\"301\" device_info=\"K1\"";
+        const auto at = text.find(own);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, own.size(), "device_type=\"301\" device_info=\"K0\"");
+    }));
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnLightingPage();
+    ASSERT_FALSE(HasFatalFailure());
+    const DeviceDescription& d = dialog->Description();
+    ASSERT_TRUE(d.LightBoxModes().empty());
+    auto* box = dialog->Get<TesselUI::DListBox>(155);
+    ASSERT_EQ(box->GetItemCount(), static_cast<int>(d.LightModes().size()));
+    for (int i = 0; i < box->GetItemCount(); ++i) EXPECT_EQ(box->GetItemData(i), d.LightModes()[i].mode) << i;
+    EXPECT_EQ(box->GetCurData(), d.Light().defaultMode);
+    std::vector<LightSetting> rows;
+    ProfileStore::Instance().LoadLightSettings(999, rows);
+    EXPECT_EQ(rows.size(), d.LightModes().size());
+    EXPECT_EQ(ProfileStore::Instance().GetActiveLightMode(999), d.Light().defaultMode);
 }
 
 // A music mode without any sound: the music controls replace the settings, the
