@@ -174,6 +174,9 @@ void KeyboardDlg::LightingSide::RefreshLightPage(bool lightBox) {
     // The music layer and the screen sampler are made ready with the page (a
     // music mode has just done so).
     if (!(selection_->Attribute() & light_attr::kMusic)) music_->StartMusic(d.Picture().columnCount, d.Picture().rowCount);
+    // Filled while another page is shown (a profile switch, the refresh): the
+    // screen is captured only for the lighting page.
+    if (dlg_.model_.worker.currentPage.load() != 3) screen_->SetCapture(false);
     PublishSelection();
 }
 
