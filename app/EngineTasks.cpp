@@ -189,13 +189,23 @@ void EngineTasks::RestoreDefaults(KeyboardFamily family, const TaskContext& cont
     }
 }
 
+void EngineTasks::SetEffectSources(EffectSources sources) {
+    std::lock_guard lock(effectsMutex_);
+    effects_ = std::move(sources);
+}
+
 void EngineTasks::SendEffectFrame() {
-    if (!effects_.screen || !effects_.view || stop_) return;
+    EffectSources effects;
+    {
+        std::lock_guard lock(effectsMutex_);
+        effects = effects_;
+    }
+    if (!effects.screen || !effects.view || stop_) return;
     const bool screenMode = (model_.worker.lightingAttribute.load() & light_attr::kScreen) != 0;
-    const int effect = effects_.effect ? effects_.effect() : 0;
-    const float level = effects_.level ? effects_.level() : 0.0f;
-    lighting_.SendEffectFrame(LinkForLighting(model_.Published()), effects_.grid, screenMode, effect, level, *effects_.screen,
-                              *effects_.view);
+    const int effect = effects.effect ? effects.effect() : 0;
+    const float level = effects.level ? effects.level() : 0.0f;
+    lighting_.SendEffectFrame(LinkForLighting(model_.Published()), effects.grid, screenMode, effect, level,
+                              *effects.screen, *effects.view);
 }
 
 void EngineTasks::RunStatusPoll() {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "app/ControllerModel.h"
 #include "app/WorkerPass.h"
@@ -91,7 +92,8 @@ public:
     EngineTasks(HidDeviceManager& hid, ProfileStore& store, LightingSender& lighting, ControllerModel& model,
                 EngineTaskHooks& hooks, UpdateService* update = nullptr);
 
-    void SetEffectSources(EffectSources sources) { effects_ = std::move(sources); }
+    // Any thread (the window's thread gives a new key grid after each layout load).
+    void SetEffectSources(EffectSources sources);
 
     // WorkerDevice
     void RunAnyTimeTask(int code) override;
@@ -130,6 +132,7 @@ private:
     ControllerModel& model_;
     EngineTaskHooks& hooks_;
     UpdateService* update_;
+    std::mutex effectsMutex_;
     EffectSources effects_;
     Family2SlotTable slotTable_;
     bool startupDone_ = false;

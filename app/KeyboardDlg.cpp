@@ -6,6 +6,7 @@
 #include "app/KeyboardDlgKeyPage.h"
 #include "app/KeyboardDlgMacroPage.h"
 #include "app/KeyboardDlgTray.h"
+#include "app/KeyboardDlgLighting.h"
 #include "app/KeyboardDlgUpdate.h"
 
 #include <chrono>
@@ -96,8 +97,9 @@ class KeyboardDlg::Hooks final : public EngineTaskHooks {
 public:
     explicit Hooks(KeyboardDlg& dlg) : dlg_(dlg) {}
     void RescanAndDetect(int code) override { dlg_.RescanAndDetect(code); }
-    // The music visualizer belongs to the lighting pages (later work).
-    void StartVisualizer() override {}
+    void StartVisualizer() override {
+        if (dlg_.lightingSide_) dlg_.lightingSide_->StartVisualizer();
+    }
     void Relink(LinkState& link) override {
         dlg_.RescanAndDetect(2);
         link.connected = dlg_.model_.worker.connected.load();
@@ -299,6 +301,7 @@ private:
 
 void KeyboardDlg::ProfileSide::LoadLayout(int deviceType) {
     dlg_.description_.SelectModel(deviceType, *dlg_.descriptionHost_);
+    dlg_.OnLayoutLoaded();
     // The firmware addresses come with the model's layout.
     dlg_.ApplyUpdateSettings();
 }
@@ -416,6 +419,8 @@ BOOL KeyboardDlg::OnInitDialog() {
     engine_ = std::make_unique<EngineTasks>(hid_, store_, *lighting_, model_, *hooks_, update_.get());
     profiles_ = std::make_unique<ProfileController>(store_, hid_, queue_, model_, *profileSide_);
     profiles_->SetLanguage(CurrentLanguageId(), GetLanguageText(kDialogSection, profile_text::kProfile));
+    lightingSide_ = std::make_unique<LightingSide>(*this);
+    OnLayoutLoaded();
 
     // Device arrival and removal (the stand-in for the device-change message):
     // the watcher thread hands each event to the window's thread.
@@ -450,13 +455,22 @@ BOOL KeyboardDlg::OnInitDialog() {
 // --- Worker ------------------------------------------------------------------------
 
 void KeyboardDlg::ThreadBody() {
+    passStartedMs_ = SteadyMs();
     if (engine_) RunWorkerPass(queue_, model_.worker, *windowSide_, *engine_);
 }
 
 void KeyboardDlg::WaitBetweenPasses(int intervalMs) {
     if (lookout_) LookOutForDevices();
-    // Tasks run one per pass, and a lighting stream needs a frame every pass.
-    if (!queue_.Empty() || WorkerIsStreaming(model_.worker)) {
+    // A lighting stream needs a frame every pass: passes start one interval
+    // apart, so the frames keep the interval's rate whatever a frame costs (a
+    // late pass starts at once, without catching up on the ones it missed).
+    if (WorkerIsStreaming(model_.worker) && queue_.Empty()) {
+        const std::int64_t due = passStartedMs_ + intervalMs - SteadyMs();
+        if (due > 0) CThreadBasic::WaitBetweenPasses(static_cast<int>(due));
+        return;
+    }
+    // Tasks run one per pass, a whole interval apart.
+    if (!queue_.Empty()) {
         CThreadBasic::WaitBetweenPasses(intervalMs);
         return;
     }
@@ -550,6 +564,11 @@ void KeyboardDlg::QueueTaskWithWait(int code) {
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
+    case ::platform::WM_DESTROY:
+        // The worker's live frames must not reach the lighting page's view once
+        // the window's controls are going.
+        if (lightingSide_) lightingSide_->DetachViews();
+        break;
     case kMsgQuit:
         // The worker is stopped once the window has ended (see the destructor
         // and the program's entry), when no pass can be waiting for this thread.
@@ -582,8 +601,6 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case kMsgMacroMenuChoice:
         if (macroSide_) macroSide_->OnMenuCommand(static_cast<int>(l));
         return 0;
-        RouteDeferredMessage(msg, w, l);
-        return 0;
     case ::platform::WM_PAINT:
         if (!firstFramePainted_) {
             const LRESULT painted = MDialog::OnWindowMessage(msg, w, l);
@@ -615,12 +632,6 @@ void KeyboardDlg::ReportFirstFrame() {
     std::fprintf(stderr, "keyloft: first frame painted at %lld us\n", static_cast<long long>(us));
     std::fflush(stderr);
 }
-
-void KeyboardDlg::RouteDeferredMessage(UINT msg, WPARAM w, LPARAM) {
-    deferredMessages_.push_back({msg, static_cast<UINT>(w)});
-}
-
-void KeyboardDlg::RouteDeferred(UINT id, UINT code) { deferred_.push_back({id, code}); }
 
 void KeyboardDlg::OnProfileCommand(LPARAM command) {
     if (!profiles_) return;
@@ -739,9 +750,7 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
         if (macroSide_) macroSide_->OnMessage(id, code, w, l);
         return 0;
     }
-    // The lighting and light box pages (76 to 152, 155 to 231) belong to their
-    // feature work.
-    if ((id >= 76 && id <= 152) || (id >= 155 && id <= 231)) RouteDeferred(id, code);
+    if (lightingSide_) lightingSide_->OnMessage(id, code, w, l);
     return 0;
 }
 
@@ -835,13 +844,5 @@ void KeyboardDlg::ShowLayerButtons(int layer) {
 std::string KeyboardDlg::AutostartPath() const { return AutostartEntryPath(Manager::GetDeviceName()); }
 
 bool KeyboardDlg::AutostartEnabled() const { return AutostartEntryExists(Manager::GetDeviceName()); }
-
-// --- Feature work of later pages -------------------------------------------------------
-// These are the places where the key assignment, lighting and macro work will show
-// the store's data; until then the pages keep what they were built with.
-
-void KeyboardDlg::ShowLightingSettings() {}
-void KeyboardDlg::RefillLightModes(bool) {}
-void KeyboardDlg::SelectLightMode() {}
 
 }  // namespace keyloft

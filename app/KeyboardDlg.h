@@ -194,18 +194,6 @@ public:
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
-    // Notifications whose feature work belongs to later pages (key functions,
-    // macros, lighting, exchange files, updates, tray): recorded here so nothing
-    // is dropped silently. Tests read it.
-    struct Unhandled {
-        UINT id;
-        UINT code;
-    };
-    const std::vector<Unhandled>& Deferred() const { return deferred_; }
-    // Window messages kept for later work the same way (message, wParam; for the
-    // profile command 0x722 the command).
-    const std::vector<Unhandled>& DeferredMessages() const { return deferredMessages_; }
-
     // Whether the macro page is recording (the keyboard is taken).
     bool MacroRecording() const;
 
@@ -220,6 +208,7 @@ private:
     class MacroSide;
     class ExchangeSide;
     class TraySide;
+    class LightingSide;  // the lighting and light box pages (KeyboardDlgLighting.*)
 
     // Worker (CThreadBasic).
     void ThreadBody() override;
@@ -250,8 +239,6 @@ private:
     void Place(int id, TesselUI::CRect rect);
 
     // Routing.
-    void RouteDeferred(UINT id, UINT code);
-    void RouteDeferredMessage(UINT msg, WPARAM w, LPARAM l);
     void UpdateCloseTooltip();
     int CloseTooltipText();
     void ReportFirstFrame();
@@ -279,6 +266,9 @@ private:
     void ShowLightingSettings();
     void RefillLightModes(bool lightBox);
     void SelectLightMode();
+    void LeaveLightingPage();
+    // After every layout load: the lighting's light positions and key grid.
+    void OnLayoutLoaded();
     void RefreshMacroPage();
     void OnDeviceChosen();
     void OnLanguageChosen();
@@ -328,11 +318,10 @@ private:
     std::unique_ptr<LightingSender> lighting_;
     std::unique_ptr<EngineTasks> engine_;
     std::unique_ptr<ProfileController> profiles_;
+    std::unique_ptr<LightingSide> lightingSide_;
     struct Notifier;  // the device-change watcher
     std::unique_ptr<Notifier> notifier_;
     Dialogs dialogs_;
-    std::vector<Unhandled> deferred_;
-    std::vector<Unhandled> deferredMessages_;
     std::wstring modelName_;
     int closeBehaviour_ = 0;   // exit_mode: 2 hides to the tray, else asks / quits
     int macroEventLimit_ = 0;
@@ -351,6 +340,7 @@ private:
     bool demo_ = false;
     bool sessionLimitTold_[3] = {false, false, false};
     Diagnosis diagnosis_ = Diagnosis::None;  // window thread
+    std::int64_t passStartedMs_ = 0;  // worker only: when the last pass began (steady clock)
 };
 
 }  // namespace keyloft

@@ -307,7 +307,13 @@ void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
         // Shown only with the per-key mode, whose tools take the speed slider's place.
         b->SetVisible(FALSE);
     }
-    SetLabel(Make(page, L"MText", id(88), Text(89).c_str()), kWhite);
+    // The colour rows' labels share their box's top with the custom colour
+    // swatch above them: their text sits at the box's bottom, clear of it.
+    constexpr UINT kBottom = 8;
+    if (auto* label = dynamic_cast<MControlFont*>(Make(page, L"MText", id(88), Text(89).c_str()))) {
+        SetLabel(label, kWhite);
+        label->SetVAlignment(kBottom);
+    }
     const std::wstring colours = prefix + L"COLORS";
     for (int i = 0; i < 7; ++i) {
         if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(89 + i)))) {
@@ -319,7 +325,10 @@ void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
         c->SetImage(L"btn_colorful.png", 4);
         c->SetGroupName(colours.c_str());
     }
-    SetLabel(Make(page, L"MText", id(97), Text(89).c_str()), kWhite);
+    if (auto* label = dynamic_cast<MControlFont*>(Make(page, L"MText", id(97), Text(89).c_str()))) {
+        SetLabel(label, kWhite);
+        label->SetVAlignment(kBottom);
+    }
     const std::wstring gradients = prefix + L"GradientCOLORS";
     static const wchar_t* const kGradientImages[8] = {
         L"btn_colorful1.png", L"btn_colorful2.png", L"btn_colorful3.png", L"btn_colorful4.png",
@@ -833,6 +842,7 @@ void KeyboardDlg::OnTabChanged(int position) {
     case kTabSettings: title = Text(56); icon = L"icon/icon_config.png"; break;
     default: break;
     }
+    if (item != kTabLighting) LeaveLightingPage();
     SetTitleOf(Control(39), title);
     if (auto* p = Get<MPicture>(40)) p->SetImage(icon.c_str(), 1);
     GetPaintManager().Invalidate();

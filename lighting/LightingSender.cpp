@@ -1,5 +1,7 @@
 #include "lighting/LightingSender.h"
 
+#include <algorithm>
+
 #include "base/Clock.h"
 #include "device/ChunkedTransfer.h"
 #include "lighting/LightSettings.h"
@@ -14,7 +16,27 @@ bool NeedsEffectFrame(int deviceType, bool lightingPageCurrent, int attribute) {
     return family == KeyboardFamily::Family1 || family == KeyboardFamily::Family3;
 }
 
+int ZoneOfColumn(int column, int columns) {
+    if (columns <= 0 || column < 0) return 0;
+    // By the column's centre, so that the end columns take the end zones also
+    // when there are fewer columns than zones.
+    return (2 * std::min(column, columns - 1) + 1) * MusicEffects::kZones / (2 * columns);
+}
+
 LightingSender::LightingSender(HidDeviceManager& hid, ProfileStore& store) : hid_(hid), store_(store) {}
+
+void LightingSender::SetLightPositions(LightPositions positions) {
+    auto next = std::make_shared<const LightPositions>(std::move(positions));
+    std::lock_guard lock(positionsMutex_);
+    positions_ = std::move(next);
+}
+
+std::shared_ptr<const LightPositions> LightingSender::PositionsNow() const {
+    std::lock_guard lock(positionsMutex_);
+    return positions_;
+}
+
+LightPositions LightingSender::Positions() const { return *PositionsNow(); }
 
 void LightingSender::SendLightMode(const LightingLink& link) { SendKeyboard(link); }
 
@@ -85,7 +107,7 @@ void LightingSender::SendArm(Framing framing) {
 void LightingSender::UploadCustomLighting(Framing framing) {
     std::vector<KeyLight> lights;
     store_.LoadKeyLights(kKeyboardLightSet, lights);
-    const PerKeyTable table = PerKeyTableOf(lights, positions_);
+    const PerKeyTable table = PerKeyTableOf(lights, *PositionsNow());
     SendArm(framing);
     SendPerKeyColourTable(hid_, framing, table);
 }
@@ -111,13 +133,21 @@ void LightingSender::SendEffectFrame(const LightingLink& link, const KeyGrid& gr
         view.UpdateControl();
         SendArm(framing);
         PerKeyTable table{};
+        const auto positions = PositionsNow();
         for (const LightingView::KeyItem& item : view.GetKeyItems())
-            PutKeyColour(table, positions_, item.keyValue, item.colour);
+            PutKeyColour(table, *positions, item.keyValue, item.colour);
         SendLiveColourFrame(hid_, framing, table);
         return;
     }
 
     zones_ = effects_.Compute(effect, level, NowMs());
+    const int rows = std::min(grid.rows, 8), columns = std::min(grid.columns, 32);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::uint8_t k = grid.matrix[r][c];
+            if (k != 0xFF) view.SetKeyColor(k, zones_[ZoneOfColumn(c, columns)]);
+        }
+    }
     view.UpdateControl();
     SendArm(framing);
     const auto stream = ZoneStream(zones_);

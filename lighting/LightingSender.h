@@ -7,8 +7,9 @@
 // store when a task runs, so a task queued before several changes sends the
 // latest values. The arm flag (command 0x09 before the next per-key upload or
 // effect frame) and the family 1 mode-selected flag are atomics that the UI
-// thread sets or clears while the worker reads them. Everything else runs on the
-// worker thread only.
+// thread sets or clears while the worker reads them; the light positions are
+// replaced as a whole under a lock (the UI thread loads layouts while the worker
+// sends). Everything else runs on the worker thread only.
 //
 // Failure: sends are not examined (the next send of the same target repairs a
 // lost packet); a colour transfer stops at the first report that cannot be
@@ -25,6 +26,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace keyloft {
 
@@ -53,6 +56,11 @@ struct KeyGrid {
 // keyboard is of family 1 or 3 (family 2 gets only the mode packets).
 bool NeedsEffectFrame(int deviceType, bool lightingPageCurrent, int attribute);
 
+// The music effects light the keyboard in 8 zones; the keyboard view shows them
+// as bands of the key matrix's columns, zone 0 on the left: the zone of
+// `column` in a matrix of `columns` columns.
+int ZoneOfColumn(int column, int columns);
+
 class LightingSender {
 public:
     static constexpr int kLightBoxPauseMs = 50;
@@ -68,8 +76,10 @@ public:
     void ClearModeSelected() { modeSelected_ = false; }
     bool ModeSelected() const { return modeSelected_; }
 
-    // Where the keyboard's per-key colours come from.
-    void SetLightPositions(LightPositions positions) { positions_ = std::move(positions); }
+    // The light position of every key (the layout's key index): given after each
+    // layout load, from the UI thread, while the worker may be sending.
+    void SetLightPositions(LightPositions positions);
+    LightPositions Positions() const;
 
     // Task 9: the keyboard's selected mode.
     void SendLightMode(const LightingLink& link);
@@ -84,7 +94,8 @@ public:
 
     // One software lighting frame (the idle pass of the worker). `screenMode`:
     // the page's mode has attribute 0x400, else it is a music mode playing
-    // `effect` at `level`. Nothing happens for a key grid of no rows or columns.
+    // `effect` at `level`. The view shows the frame's colours on the keys of the
+    // grid. Nothing happens for a key grid of no rows or columns.
     void SendEffectFrame(const LightingLink& link, const KeyGrid& grid, bool screenMode, int effect, float level,
                          const ScreenLight& screen, LightingView& view);
 
@@ -98,7 +109,10 @@ private:
 
     HidDeviceManager& hid_;
     ProfileStore& store_;
-    LightPositions positions_;
+    std::shared_ptr<const LightPositions> PositionsNow() const;
+
+    mutable std::mutex positionsMutex_;
+    std::shared_ptr<const LightPositions> positions_ = std::make_shared<LightPositions>();
     std::atomic<bool> armed_{true};
     std::atomic<bool> modeSelected_{false};
     MusicEffects effects_;

@@ -216,45 +216,49 @@ protected:
         return paths;
     }
 
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         if (!hwnd_) return;
-        QImage image;
+        // Only the part asked for is drawn: a control that repaints every frame
+        // costs its own size, not the window's. An ordinary window's pixels are
+        // kept opaque (PresentPixels), so they are drawn straight from where
+        // they are kept; a layered window's are copied and keyed first.
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        QRect part;
+        QImage keyed;
+        int pixelWidth = 0, pixelHeight = 0;
         bool perPixel = false;
-        bool colorKey = false;
-        COLORREF key = 0;
         {
             std::lock_guard lock(LayerMutex());
             auto win = FindLocked(hwnd_);
             if (!win || win->pixelWidth <= 0) return;
-            image = QImage(reinterpret_cast<const uchar*>(win->pixels.data()), win->pixelWidth, win->pixelHeight,
-                           win->pixelWidth * 4, QImage::Format_ARGB32_Premultiplied)
-                        .copy();
+            pixelWidth = win->pixelWidth;
+            pixelHeight = win->pixelHeight;
+            part = e->rect().intersected(QRect(0, 0, pixelWidth, pixelHeight));
             perPixel = (win->exStyle & WS_EX_LAYERED) && win->perPixelAlpha;
-            colorKey = (win->exStyle & WS_EX_LAYERED) && (win->layeredFlags & LWA_COLORKEY);
-            key = win->colorKey;
-        }
-        if (!perPixel) {
-            // An ordinary window ignores alpha: show every pixel opaque.
-            for (int y = 0; y < image.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
+            const bool colorKey = (win->exStyle & WS_EX_LAYERED) && (win->layeredFlags & LWA_COLORKEY);
+            if (!part.isEmpty()) {
+                const QImage kept(reinterpret_cast<const uchar*>(win->pixels.data()), pixelWidth, pixelHeight,
+                                  pixelWidth * 4, QImage::Format_ARGB32_Premultiplied);
+                if (!colorKey) {
+                    p.drawImage(part.topLeft(), kept, part);
+                } else {
+                    keyed = kept.copy(part);
+                    const COLORREF key = win->colorKey;
+                    const QRgb k = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
+                    for (int y = 0; y < keyed.height(); ++y) {
+                        auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+                        for (int x = 0; x < keyed.width(); ++x)
+                            if ((row[x] & 0xFFFFFF) == (k & 0xFFFFFF)) row[x] = 0;
+                    }
+                }
             }
         }
-        if (colorKey) {
-            const QRgb k = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
-            for (int y = 0; y < image.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    if ((row[x] & 0xFFFFFF) == (k & 0xFFFFFF)) row[x] = 0;
-            }
-        }
-        QPainter p(this);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, image);
-        if (image.width() < width() || image.height() < height()) {
+        if (!keyed.isNull()) p.drawImage(part.topLeft(), keyed);
+        if (pixelWidth < width() || pixelHeight < height()) {
             // Not drawn yet: opaque black rather than whatever was there.
-            QRegion rest(rect());
-            rest -= QRegion(0, 0, image.width(), image.height());
+            QRegion rest(e->rect());
+            rest -= QRegion(0, 0, pixelWidth, pixelHeight);
             for (const QRect& r : rest) p.fillRect(r, perPixel ? QColor(0, 0, 0, 0) : QColor(0, 0, 0));
         }
     }
@@ -671,6 +675,12 @@ void HostApplyState(HWND hwnd) {
 
 void HostRepaint(HWND hwnd) {
     if (HostWindow* host = HostOf(hwnd)) host->update();
+}
+
+void HostRepaint(HWND hwnd, const RECT& area) {
+    if (HostWindow* host = HostOf(hwnd))
+        host->update(QRect(area.left, area.top, std::max(0L, static_cast<long>(area.right - area.left)),
+                           std::max(0L, static_cast<long>(area.bottom - area.top))));
 }
 
 void HostStartSystemMove(HWND hwnd) {

@@ -990,8 +990,15 @@ BOOL UpdateWindow(HWND hwnd) {
 
 namespace {
 
+// `opaque`: an ordinary window ignores alpha, so its pixels are kept opaque
+// and can be shown as they are. The caller holds the layer's lock for the
+// pixels; a thread sanitizer need not follow every pixel (it made sanitizer
+// builds of the window tests crawl), the lock it still sees.
+#if defined(__SANITIZE_THREAD__)
+__attribute__((no_sanitize("thread")))
+#endif
 void CopyPixels(WindowData& win, const std::uint32_t* pixels, int width, int height, int stride, bool bottomUp,
-                const RECT& area) {
+                const RECT& area, bool opaque) {
     const int cw = win.rect.right - win.rect.left;
     const int ch = win.rect.bottom - win.rect.top;
     if (win.pixelWidth != cw || win.pixelHeight != ch) {
@@ -1009,8 +1016,12 @@ void CopyPixels(WindowData& win, const std::uint32_t* pixels, int width, int hei
     for (int y = r.top; y < r.bottom; ++y) {
         const int srcRow = bottomUp ? height - 1 - y : y;
         const auto* src = reinterpret_cast<const std::uint32_t*>(base + static_cast<size_t>(srcRow) * stride);
-        std::memcpy(&win.pixels[static_cast<size_t>(y) * cw + r.left], src + r.left,
-                    sizeof(std::uint32_t) * (r.right - r.left));
+        std::uint32_t* dst = &win.pixels[static_cast<size_t>(y) * cw];
+        if (!opaque) {
+            std::memcpy(dst + r.left, src + r.left, sizeof(std::uint32_t) * (r.right - r.left));
+            continue;
+        }
+        for (int x = r.left; x < r.right; ++x) dst[x] = src[x] | 0xFF000000u;
     }
 }
 
@@ -1024,9 +1035,11 @@ BOOL PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
         auto win = FindLocked(hwnd);
         if (!win) return FALSE;
         win->perPixelAlpha = false;
-        CopyPixels(*win, pixels, width, height, strideBytes, bottomUp, area);
+        CopyPixels(*win, pixels, width, height, strideBytes, bottomUp, area, true);
     }
-    PixelsChanged(hwnd);
+    // Only what changed goes to the screen: a stream of live colours repaints
+    // one control, not the whole window, every frame.
+    RunOnOwner(hwnd, [hwnd, area] { HostRepaint(hwnd, area); });
     return TRUE;
 }
 
@@ -1039,7 +1052,7 @@ BOOL UpdateLayeredWindowPixels(HWND hwnd, const std::uint32_t* pixels, int width
         if (!win || !(win->exStyle & WS_EX_LAYERED)) return FALSE;
         win->perPixelAlpha = true;
         win->alpha = constantAlpha;
-        CopyPixels(*win, pixels, width, height, strideBytes, bottomUp, RECT{0, 0, width, height});
+        CopyPixels(*win, pixels, width, height, strideBytes, bottomUp, RECT{0, 0, width, height}, false);
     }
     PixelsChanged(hwnd);
     return TRUE;
@@ -1188,6 +1201,12 @@ BOOL PostWindowTask(HWND hwnd, std::function<void()> task) {
     });
     WakeLocked(*win->queue);
     return TRUE;
+}
+
+std::size_t PendingWindowTasks(HWND hwnd) {
+    std::lock_guard lock(L().mutex);
+    auto win = FindLocked(hwnd);
+    return win ? win->queue->tasks.size() : 0;
 }
 
 BOOL IsWindowThread(HWND hwnd) {

@@ -13,6 +13,7 @@
 // Failure is reported as the classic calls report it: 0, FALSE or a null handle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -128,6 +129,9 @@ BOOL RunOnWindowThread(HWND hwnd, std::function<void()> task);
 // messages, ahead of posted messages; a task whose window has gone by then is
 // dropped. FALSE when the window is already gone.
 BOOL PostWindowTask(HWND hwnd, std::function<void()> task);
+// How many posted tasks wait for the window's thread (0 for a dead window); any
+// thread. What a flood of requests from another thread would show.
+std::size_t PendingWindowTasks(HWND hwnd);
 // Whether the calling thread is the window's own thread (FALSE for a dead window).
 BOOL IsWindowThread(HWND hwnd);
 void PostQuitMessage(int exitCode);

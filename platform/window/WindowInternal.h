@@ -140,6 +140,8 @@ void* HostCreate(HWND hwnd);  // a child widget for WS_CHILD, a text field for "
 void HostDestroy(void* host);
 void HostApplyState(HWND hwnd);  // flags, geometry, title, visibility, mask
 void HostRepaint(HWND hwnd);
+// Repaints the part of the window's pixels that changed (client coordinates).
+void HostRepaint(HWND hwnd, const RECT& area);
 void HostStartSystemMove(HWND hwnd);
 void HostActivate(HWND hwnd);
 void HostSetCursor(HWND hwnd, std::uintptr_t id);

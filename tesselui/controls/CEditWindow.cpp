@@ -96,6 +96,13 @@ void CEditWindow::ShowEditor(const CString& text) {
     active_ = TRUE;
 }
 
+void CEditWindow::ReplaceText(const CString& text) {
+    if (!GetSafeHwnd() || GetEditText() == text) return;
+    SetWindowTextW(text.c_str());
+    const int n = GetWindowTextLengthW();
+    SendMessageW(W::EM_SETSEL, static_cast<WPARAM>(n), n);
+}
+
 void CEditWindow::HideEditor() {
     active_ = FALSE;
     if (GetSafeHwnd()) ShowWindow(W::SW_HIDE);

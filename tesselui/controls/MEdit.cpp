@@ -112,6 +112,11 @@ COLORREF MEdit::GetEditTextColor() const {
 
 BOOL MEdit::IsEditorShown() const { return editor_ && editor_->IsShown(); }
 
+void MEdit::SetEditText(const wchar_t* text) {
+    title_ = text;
+    if (IsEditorShown()) editor_->ReplaceText(title_);
+}
+
 CString MEdit::GetEditText() { return IsEditorShown() ? editor_->GetEditText() : title_; }
 
 CString MEdit::GetControlTitle() {

@@ -63,6 +63,21 @@ void MSlider::SetControlRect(CRect rect) {
     PlaceThumb();
 }
 
+void MSlider::SetMinProgress(int v) {
+    if (v == min_) return;
+    min_ = v;
+    PlaceThumb();
+    UpdateControl(TRUE, FALSE);
+}
+
+void MSlider::SetMaxProgress(int v) {
+    if (v == max_) return;
+    max_ = v;
+    if (value_ > max_ && max_ >= min_) value_ = max_;
+    PlaceThumb();
+    UpdateControl(TRUE, FALSE);
+}
+
 int MSlider::SetProgress(int value) {
     value = std::min(value, max_);
     // Below the range there is no sensible place for the thumb: keep the old value.

@@ -89,6 +89,7 @@ MControl::~MControl() {
     if (manager_ && PaintManager::IsLiveManager(manager_)) {
         manager_->DeleteFSTimer(this);
         manager_->KillTimer(this);
+        manager_->ForgetPendingUpdates(this);
     }
     RemoveAllControl();
     delete memDC_.bitmap;
@@ -265,7 +266,7 @@ void MControl::UpdateControl(BOOL rebuild, BOOL force) {
     // From another thread (the worker) the request is carried over: the flags it
     // sets and the rectangle it reads belong to the window's thread.
     if (manager_ && !manager_->IsWindowThread()) {
-        PostToWindowThread([this, rebuild, force] { UpdateControl(rebuild, force); });
+        manager_->RequestUpdate(this, PaintManager::PendingKind::Whole, CRect(), rebuild, force);
         return;
     }
     if ((visible_ || force) && parent_) parent_->OnControlUpdate(rect_, rebuild, this);
@@ -273,7 +274,7 @@ void MControl::UpdateControl(BOOL rebuild, BOOL force) {
 
 void MControl::UpdateControl(CRect rect, BOOL rebuild, BOOL force) {
     if (manager_ && !manager_->IsWindowThread()) {
-        PostToWindowThread([this, rect, rebuild, force] { UpdateControl(rect, rebuild, force); });
+        manager_->RequestUpdate(this, PaintManager::PendingKind::Rect, rect, rebuild, force);
         return;
     }
     if ((visible_ || force) && parent_) parent_->OnControlUpdate(rect, rebuild, this);

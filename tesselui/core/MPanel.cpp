@@ -159,7 +159,11 @@ LRESULT MPanel::OnControlUpdate(CRect rect, BOOL update, MControl* control) {
         }
     }
     dirty.OffsetRect(-GetScrollOffsetX(), -GetScrollOffsetY());
-    dirty.UnionRect(dirty, rect_);
+    // A child's request repaints the child and what lies over it, not the whole
+    // panel: a page-sized panel around a view that streams live colours would
+    // otherwise be composed again every frame. A request that names no child
+    // covers the panel.
+    if (!control) dirty.UnionRect(dirty, rect_);
     InvalidateRect(&dirty, FALSE);
     return 0;
 }

@@ -358,13 +358,9 @@ MControl* PaintManager::GetPrevFocusableControl() {
 
 LRESULT PaintManager::OnControlUpdate(CRect rect, BOOL update, MControl* control) {
     if (!IsWindowThread()) {
-        // The flags belong to the window's thread; the control may be gone by the
-        // time the request gets there.
-        if (control) {
-            control->PostToWindowThread([this, rect, update, control] { OnControlUpdate(rect, update, control); });
-        } else {
-            PostToWindowThread([this, rect, update] { OnControlUpdate(rect, update, nullptr); });
-        }
+        // The flags belong to the window's thread: the request waits there, merged
+        // with the others of this control (a control that goes takes it along).
+        RequestUpdate(control, PendingKind::Manager, rect, update, FALSE);
         return 0;
     }
     CRect dirty = rect;

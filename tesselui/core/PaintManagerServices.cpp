@@ -60,22 +60,43 @@ void PaintManager::OnPaint() {
     const CRect client(0, 0, size.cx, size.cy);
     CRect update;
     update.IntersectRect(ur, client);
-    auto frame = std::make_unique<D::Image>(size.cx, size.cy);
-    D::Dc memDC(frame.get());
+    // The frame is kept from one paint to the next, and only the update
+    // rectangle is composed again: a control repainting every frame (live
+    // colours) then costs its own size, not the window's. Outside the
+    // rectangle the frame holds what was composed there before. A new frame,
+    // and a layered window's (presented whole), are composed whole.
+    if (!lastFrame_ || lastFrame_->Width() != size.cx || lastFrame_->Height() != size.cy) {
+        lastFrame_ = std::make_unique<D::Image>(size.cx, size.cy);
+        update = client;
+    }
+    if (layered_) update = client;
+    D::Image* frame = lastFrame_.get();
+    D::Dc memDC(frame);
+    memDC.SetClip(update.ToDraw());
     HDC hdc = &memDC;
-    // A fresh frame is transparent everywhere, which is what a layered window's
+    // The background replaces what the rectangle held; where a background image
+    // does not reach, it starts transparent, which is what a layered window's
     // update rectangle has to start from.
     if (backImage_ && !backImage_->IsNull()) {
+        const bool covers = backMode_ == BACK_MODE_FRAME ||
+                            (backImage_->Width() >= size.cx && backImage_->Height() >= size.cy);
+        if (!covers) FillExact(*frame, update, 0);
         D::Graphics g(*frame);
+        g.SetClip(update.ToDraw());
+        g.SetCompositingMode(D::CompositingMode::SourceCopy);
         if (backMode_ == BACK_MODE_FRAME) DrawFrame(g, *backImage_, client, backCorner_);
         else g.DrawImage(*backImage_, 0, 0);
     } else {
-        FillExact(*frame, client, ColorRefToArgb(borderColour_, 254));
+        // The one-pixel border where the rectangle reaches it, the background
+        // colour inside.
         CRect inner = client;
         inner.DeflateRect(1, 1);
-        FillExact(*frame, inner, ColorRefToArgb(backColour_, 254));
+        CRect fill;
+        fill.IntersectRect(inner, update);
+        if (fill != update) FillExact(*frame, update, ColorRefToArgb(borderColour_, 254));
+        FillExact(*frame, fill, ColorRefToArgb(backColour_, 254));
     }
-    const CRect drawArea = layered_ ? client : update;
+    const CRect drawArea = update;
     {
         std::lock_guard lock(areaLock_);
         for (MControl* c : areas_) c->Draw(hdc, drawArea);
@@ -104,7 +125,9 @@ void PaintManager::OnPaint() {
     } else {
         W::PresentPixels(hwnd_, frame->Bits(), frame->Width(), frame->Height(), frame->Stride(), false, update);
     }
-    if (keepLastFrame_) lastFrame_ = std::move(frame);
+    // A window that nobody reads back lets the frame go once the paints stop
+    // coming (the timer restarts with every paint).
+    if (!keepLastFrame_) W::SetTimer(hwnd_, kFrameReleaseTimer, kFrameReleaseMs, nullptr);
     if (paintPauseMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paintPauseMs_));
 }
 
@@ -210,6 +233,15 @@ void PaintManager::OnTimer(UINT id) {
     }
     if (id == kBannerHoldTimer || id == kBannerFadeTimer || id == kBannerProgressTimer) {
         OnBannerTimer(id);
+        return;
+    }
+    if (id == kUpdateFrameTimer) {
+        FlushPendingUpdates();
+        return;
+    }
+    if (id == kFrameReleaseTimer) {
+        W::KillTimer(hwnd_, kFrameReleaseTimer);
+        if (!keepLastFrame_) lastFrame_.reset();
         return;
     }
     std::vector<MControl*> due;

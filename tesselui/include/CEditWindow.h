@@ -55,6 +55,9 @@ public:
     // keyboard focus, active.
     void ShowEditor(const CString& text);
     void HideEditor();
+    // Replaces the text while the editor stays open (the owner's program wrote
+    // it), caret after it. The change reaches OnTextChanged like any other.
+    void ReplaceText(const CString& text);
     BOOL IsShown() const;
     BOOL IsActive() const { return active_; }
     CString GetEditText() const;

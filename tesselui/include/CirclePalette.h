@@ -10,6 +10,9 @@
 // Thread: the window's thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "MControlFont.h"
 
 namespace TesselUI {
@@ -23,7 +26,9 @@ public:
     static constexpr int kReach = 65;  // pixels from the centre that choose a colour
     static constexpr int kJitter = 5;  // drag moves ignored within this distance
 
-    // Answers 0. Farther than kReach from the centre nothing happens.
+    // Answers 0. Farther than kReach from the centre, or on a transparent pixel
+    // of the wheel's image (its disc ends just inside the reach), nothing
+    // happens: the point is off the painted wheel.
     int MoveThumbPos(CPoint point);
     // Distance from the centre, truncated.
     int GetDistanse(CPoint point) const;
@@ -35,6 +40,9 @@ public:
     int GetState() const { return state_; }
     // The wheel's colour at a window point (0 outside the image).
     COLORREF ColourAt(CPoint point) const;
+    // Whether the wheel is painted at a window point (without an image, every
+    // point within reach counts).
+    bool OnWheel(CPoint point) const;
 
     void SetControlRect(CRect rect) override;
     void DrawControl(HDC& hdc, CRect update) override;
@@ -43,6 +51,9 @@ public:
     BOOL OnControlLButtonUp(UINT flags, CPoint point) override;
 
 private:
+    // The image's ARGB at a window point: none without an image, 0 outside it.
+    std::optional<std::uint32_t> ImagePixel(CPoint point) const;
+
     COLORREF colour_ = 0x0000FF;
     CRect thumb_;
     CPoint last_;

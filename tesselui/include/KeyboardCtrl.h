@@ -74,6 +74,13 @@ public:
     int AddKeyItem(const wchar_t* name, const wchar_t* text, DWORD keyValue, CRect rect, const CString& icon);
     void ClearItem();
     std::vector<KEY_INFO*> GetKeyItems();
+    // Every item's key value and colour, in item order, read under the item lock:
+    // what another thread (the lighting worker) may take while this one draws.
+    struct KeyColour {
+        DWORD keyValue;
+        COLORREF colour;
+    };
+    std::vector<KeyColour> GetKeyColours();
     void SetKeyboardCtrlMode(int mode);
     int GetKeyboardCtrlMode() const { return mode_; }
 

@@ -40,7 +40,9 @@ public:
     ~MEdit() override;
     const wchar_t* GetClassNameW() const override { return L"MEdit"; }
 
-    void SetEditText(const wchar_t* text) { title_ = text; }
+    // The title, no redraw. While the editor is open it takes the text too, or
+    // closing it would put back what was typed over what the program wrote.
+    void SetEditText(const wchar_t* text);
     CString GetEditText();
     void SetTipInfo(const wchar_t* text);
     const CString& GetTipInfo() const { return tip_; }
@@ -83,6 +85,8 @@ public:
     BOOL IsEditorShown() const;
 
     CString GetControlTitle() override;
+    // As SetEditText (SetTitle comes here and then redraws).
+    void SetControlTitle(const wchar_t* title) override { SetEditText(title); }
     void DrawControl(HDC& hdc, CRect update) override;
     BOOL OnControlMouseMove(UINT flags, CPoint point) override;
     BOOL OnControlLButtonDown(UINT flags, CPoint point) override;

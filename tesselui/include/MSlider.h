@@ -30,9 +30,11 @@ public:
     int MoveThumbPos(CPoint point);
 
     int GetProgress() const { return value_; }
-    void SetMinProgress(int v) { min_ = v; }
+    // A new end of the range places the thumb again and redraws (a value above a
+    // lowered maximum becomes that maximum); no notification.
+    void SetMinProgress(int v);
     int GetMinProgress() const { return min_; }
-    void SetMaxProgress(int v) { max_ = v; }
+    void SetMaxProgress(int v);
     int GetMaxProgress() const { return max_; }
     void SetShowText(BOOL on) { showText_ = on; }
     void SetScale(int scale) { scale_ = scale; }

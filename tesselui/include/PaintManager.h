@@ -134,6 +134,21 @@ public:
     // visible control overlapping the rectangle, then invalidate their union.
     LRESULT OnControlUpdate(CRect rect, BOOL update, MControl* control);
 
+    // --- Redraw requests from other threads (PaintManagerUpdates.cpp) -------------
+    // A worker streaming colours into a control asks for redraws far faster than a
+    // screen shows them. Each control has at most one pending request from other
+    // threads (later ones merge into it: rectangles unite, rebuild and force add
+    // up), and the window's thread carries the pending ones out together at most
+    // once per frame, so the worker neither floods the window's queue nor keeps it
+    // from painting. Any thread; the requests run on the window's thread.
+    enum class PendingKind { Whole, Rect, Manager };
+    void RequestUpdate(MControl* control, PendingKind kind, CRect rect, BOOL rebuild, BOOL force);
+    // A control going away drops its pending requests (its destructor calls this).
+    void ForgetPendingUpdates(MControl* control);
+    // Requests waiting to be carried out; any thread.
+    std::size_t PendingUpdateCount() const;
+    static constexpr int kUpdateFrameMs = 16;
+
     // --- Messages -----------------------------------------------------------------
     LRESULT OnWindowMessage(UINT msg, WPARAM w, LPARAM l);
     BOOL PreTranslateMessage(MSG* msg);
@@ -256,11 +271,13 @@ public:
     void SetPaintPause(int ms) { paintPauseMs_ = ms; }
     int GetPaintPause() const { return paintPauseMs_; }
 
-    // The paint pass writes the frame it composed here as well; tests read it.
+    // The frame the paint passes compose (kept between them, each pass composing
+    // its update rectangle again); tests read it.
     const Gdiplus::Bitmap* GetLastFrame() const { return lastFrame_.get(); }
-    // Whether the last painted frame is kept for GetLastFrame (on by default, for
-    // tools and tests). A window that nobody reads back turns it off and saves a
-    // window-sized bitmap; the frame is then freed once it is on the screen.
+    // Whether the frame is kept for GetLastFrame after the paints stop (on by
+    // default, for tools and tests). A window that nobody reads back turns it
+    // off and saves a window-sized bitmap: the frame is then freed once no paint
+    // came for kFrameReleaseMs.
     void KeepLastFrame(BOOL keep) {
         keepLastFrame_ = keep;
         if (!keep) lastFrame_.reset();
@@ -273,6 +290,11 @@ public:
     static constexpr UINT kBannerHoldTimer = 66;
     static constexpr UINT kBannerFadeTimer = 88;
     static constexpr UINT kBannerProgressTimer = 99;
+    // Holds back the next round of other threads' redraw requests to the frame.
+    static constexpr UINT kUpdateFrameTimer = 55;
+    // Lets the kept frame go when no paint came for a while (KeepLastFrame off).
+    static constexpr UINT kFrameReleaseTimer = 56;
+    static constexpr UINT kFrameReleaseMs = 1000;
     // A tick message not dispatched within this time counts as lost.
     static constexpr long long kTickGiveUpMs = 100;
     // Control timers take ids from here on, clear of the fixed ones above.
@@ -286,6 +308,15 @@ private:
         BOOL stopped;
         MControl* control;
     };
+
+    struct PendingUpdate {
+        MControl* control;  // null: a rectangle of the window (OnControlUpdate without a control)
+        PendingKind kind;
+        CRect rect;
+        BOOL rebuild;
+        BOOL force;
+    };
+    void FlushPendingUpdates();
 
     void OnPaint();
     void PaintBanner(platform::draw::Dc& dc);
@@ -359,6 +390,12 @@ private:
     std::recursive_mutex animationLock_;
     std::atomic<UINT> mtimerId_{0};
     std::atomic<bool> tickPending_{false};
+    // Redraw requests from other threads.
+    mutable std::mutex pendingLock_;
+    std::vector<PendingUpdate> pending_;
+    bool flushScheduled_ = false;    // a flush is posted or its frame timer runs
+    bool flushTimerRunning_ = false;  // window thread only
+    long long lastFlushMs_ = -1000;   // window thread only, steady clock
     // Tooltips and balloon.
     int tooltipOwner_ = 0;
     CString tooltipText_;

@@ -1,6 +1,8 @@
 #include "CirclePalette.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "ControlFactory.h"
 #include "ImgResInfo.h"
@@ -52,18 +54,31 @@ int CirclePalette::GetDistanse(CPoint point) const {
     return static_cast<int>(std::sqrt((point.x - cx) * (point.x - cx) + (point.y - cy) * (point.y - cy)));
 }
 
-COLORREF CirclePalette::ColourAt(CPoint point) const {
-    if (!image_ || image_->IsNull() || imageCellWidth_ <= 0 || rect_.IsRectEmpty()) return 0;
+std::optional<std::uint32_t> CirclePalette::ImagePixel(CPoint point) const {
+    if (!image_ || image_->IsNull() || imageCellWidth_ <= 0 || rect_.IsRectEmpty()) return std::nullopt;
     // The same mapping as the stretched drawing: control pixel -> image pixel.
     const int x = static_cast<int>(static_cast<long long>(point.x - rect_.left) * imageCellWidth_ / rect_.Width());
     const int y = static_cast<int>(static_cast<long long>(point.y - rect_.top) * imageHeight_ / rect_.Height());
-    if (x < 0 || y < 0 || x >= imageCellWidth_ || y >= imageHeight_) return 0;
-    const D::Argb argb = image_->GetPixel(x, y);
+    if (x < 0 || y < 0 || x >= imageCellWidth_ || y >= imageHeight_) return 0u;
+    return image_->GetPixel(x, y);
+}
+
+COLORREF CirclePalette::ColourAt(CPoint point) const {
+    const D::Argb argb = ImagePixel(point).value_or(0);
     return platform::RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
+bool CirclePalette::OnWheel(CPoint point) const {
+    if (GetDistanse(point) > kReach) return false;
+    const auto argb = ImagePixel(point);
+    // The reach is a whole-pixel distance while the image's disc ends half a
+    // pixel inside it: a transparent pixel there has no colour (it reads as
+    // black), and choosing black would turn the lights off.
+    return !argb || (*argb >> 24) != 0;
+}
+
 int CirclePalette::MoveThumbPos(CPoint point) {
-    if (GetDistanse(point) > kReach) return 0;
+    if (!OnWheel(point)) return 0;
     last_ = point;
     const CRect next(point.x - 5, point.y - 5, point.x + 5, point.y + 5);
     if (next == thumb_) return 0;

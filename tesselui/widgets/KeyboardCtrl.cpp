@@ -102,6 +102,14 @@ std::vector<KEY_INFO*> KeyboardCtrl::GetKeyItems() {
     return items_;
 }
 
+std::vector<KeyboardCtrl::KeyColour> KeyboardCtrl::GetKeyColours() {
+    std::lock_guard lock(itemLock_);
+    std::vector<KeyColour> out;
+    out.reserve(items_.size());
+    for (const KEY_INFO* item : items_) out.push_back(KeyColour{item->keyValue, item->colour});
+    return out;
+}
+
 void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
     mode_ = mode;
     Redraw();
@@ -330,6 +338,12 @@ BOOL KeyboardCtrl::Press(CPoint point) {
     bandStart_ = point;
     bandLast_ = point;
     const int before = selected_;
+    // The press finds its own key: the hover is stale after a drag (its moves
+    // went to the band) or when no move came before the press.
+    {
+        std::lock_guard lock(itemLock_);
+        hovered_ = HitTest(point);
+    }
     selected_ = hovered_;
     if (selected_ != before && !running_) Redraw();
     return TRUE;

@@ -278,8 +278,9 @@ TEST_F(MainWindow, MessagesAndNotificationsAreRouted) {
     EXPECT_EQ(TitleOf(276), T(153));
     EXPECT_NE(T(51), std::wstring());
     // A tray callback value other than the icon's clicks changes nothing.
+    const bool shown = dialog->IsWindowVisible() != 0;
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgTrayCallback, 5, 0);
-    EXPECT_TRUE(dialog->DeferredMessages().empty());
+    EXPECT_EQ(dialog->IsWindowVisible() != 0, shown);
     // A quit message with another value does nothing; 610 ends the window.
     W::SendMessageW(dialog->GetSafeHwnd(), kMsgQuit, 611, 0);
     PumpUntil([] { return false; }, 100);

@@ -123,17 +123,19 @@ TEST_F(ProfileFlow, QuickSwitchesRunInOrderAndLeaveTheLastChoice) {
     ProfileStore& store = ProfileStore::Instance();
     for (int row = 0; row < 3; ++row) {
         ASSERT_TRUE(KeyAOf(row, 30 + row));
+        // The profile shown has its rows already; the others get theirs here.
         LightSetting light;
+        const bool stored = store.GetLightSetting(ProfileAt(row), dialog->Model().lightingMode, light);
         light.profile = ProfileAt(row);
         light.mode = dialog->Model().lightingMode;
         light.brightness = 2 + row;
-        ASSERT_NE(store.AddLightSetting(light), 0);
+        if (stored) ASSERT_TRUE(store.UpdateLightSetting(light.profile, light.mode, light));
+        else ASSERT_NE(store.AddLightSetting(light), 0);
     }
     LightSetting box;
-    box.profile = 999;  // the light box's settings
-    box.mode = dialog->Model().lightBoxMode;
+    ASSERT_TRUE(store.GetLightSetting(999, dialog->Model().lightBoxMode, box)) << "the light box's settings";
     box.brightness = 4;
-    ASSERT_NE(store.AddLightSetting(box), 0);
+    ASSERT_TRUE(store.UpdateLightSetting(999, box.mode, box));
 
     const std::size_t mark = kb->Reports().size();
     const int shown = waitsShown, ended = waitsEnded;
@@ -173,7 +175,7 @@ TEST_F(ProfileFlow, TheCurrentProfileClickedAgainIsNotSentAgain) {
     Choose(1);
     Choose(1);
     Settle();
-    EXPECT_EQ(Sent(kb, mark), std::vector<std::string>{"reset"});
+    EXPECT_EQ(Sent(kb, mark), (std::vector<std::string>{"reset", "light 3", "box"}));
     EXPECT_EQ(waitsShown, 1);
 }
 
@@ -216,7 +218,7 @@ TEST_F(ProfileFlow, UnpluggingWithTasksPendingDropsThem) {
     DeviceChange(true, kCableInterface);
     ASSERT_TRUE(PumpUntil([&] { return Idle() && TitleOf(56) == T(60) && Tabs()->IsVisible(); }, 60000));
     EXPECT_TRUE(dialog->KeyboardPresent());
-    EXPECT_EQ(Sent(kb, replugged), (std::vector<std::string>{"reset", "key 1 4 30"}));
+    EXPECT_EQ(Sent(kb, replugged), (std::vector<std::string>{"reset", "key 1 4 30", "light 3", "box"}));
     EXPECT_EQ(ProfileList()->GetCurSel(), 0);
 }
 
@@ -263,7 +265,8 @@ TEST_F(ProfileFlow, TheHighlightedProfileIsTheCurrentOneEverywhere) {
         EXPECT_EQ(dialog->Model().keys.profile, ids[way.row]);
         EXPECT_EQ(ProfileStore::Instance().GetActiveProfile(), ids[way.row]);
         Settle();
-        EXPECT_EQ(Sent(kb, mark), (std::vector<std::string>{"reset", "key 1 4 " + std::to_string(30 + way.row)}));
+        EXPECT_EQ(Sent(kb, mark),
+                  (std::vector<std::string>{"reset", "key 1 4 " + std::to_string(30 + way.row), "light 3", "box"}));
 
         // Delete removes the highlighted profile, not the one before it.
         answer = 1;

@@ -3,6 +3,8 @@
 // editor, the text read while the editor is open, the button part, a read-only
 // box, and the picture controls' notifications.
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "CPhotoFrame.h"
 #include "ControlFactory.h"
@@ -142,6 +144,69 @@ TEST_F(TextEdit, EveryChangeNotifiesAndIsReadableWhileTheEditorIsOpen) {
     EXPECT_EQ(edit->GetControlTitle(), L"abc");
     EXPECT_FALSE(edit->GetEditWindow()->IsShown());
     EXPECT_EQ(NotesWithCode(kNotifyEditClosed).size(), 1u);
+}
+
+// A number field whose owner clamps what is typed and writes the clamped value
+// back while the editor is still open (the lighting page's red, green and blue
+// fields): the field must keep the written value, not what was typed.
+class ClampingDialog : public TestDialog {
+public:
+    LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override {
+        TestDialog::OnMessage(id, code, w, l);
+        if (code == kNotifyEditChanged && field) {
+            const CString typed = field->GetEditText();
+            const int value = typed.empty() ? 0 : std::stoi(std::wstring(typed));
+            if (value > 255) field->SetTitle(L"255");
+        }
+        return 0;
+    }
+    MEdit* field = nullptr;
+};
+
+TEST(NumberField, ValueWrittenBackWhileEditingIsWhatTheFieldKeeps) {
+    Manager::SetProgramDir(CString(std::filesystem::path(KEYLOFT_RUNTIME_DIR "/").wstring()));
+    ClampingDialog dialog;
+    ASSERT_NE(dialog.Open(CRect(0, 0, 300, 120)), nullptr);
+    platform::WNDCLASSEXW cls;
+    if (!platform::GetClassInfoExW(nullptr, L"Edit", &cls)) GTEST_SKIP() << "no native Edit class";
+    auto* edit = new MEdit(&dialog, 119, CRect(20, 20, 80, 44), L"0");
+    dialog.GetPaintManager().AddControl(edit, 1);
+    edit->SetNumberOnly(TRUE);
+    edit->SetLimitText(3);
+    dialog.field = edit;
+    Mouse(dialog, WM_MOUSEMOVE, 50, 30);
+    Mouse(dialog, WM_LBUTTONDOWN, 50, 30, MK_LBUTTON);
+    Mouse(dialog, WM_LBUTTONUP, 50, 30);
+    ASSERT_TRUE(edit->GetEditWindow() && edit->GetEditWindow()->IsShown());
+    HWND field = edit->GetEditWindow()->GetSafeHwnd();
+    SendMessageW(field, WM_CHAR, 8, 1);  // Backspace: the field is empty
+    for (wchar_t ch : {L'3', L'0', L'0'}) SendMessageW(field, WM_CHAR, ch, 1);
+    PumpFor(50);
+    // The owner's write-back is what the open editor holds and what the box shows.
+    EXPECT_EQ(edit->GetEditText(), L"255");
+    EXPECT_EQ(edit->GetTitleEx(), L"255");
+    auto changes = [&] {
+        int n = 0;
+        for (const Note& note : dialog.notes) n += note.code == kNotifyEditChanged ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(changes(), 4) << "one change per key the user pressed, none for the write-back";
+    // Closing the editor keeps it.
+    edit->HideEditor();
+    EXPECT_EQ(edit->GetTitleEx(), L"255");
+
+    // A title the program writes while the editor is open replaces the typed text.
+    Mouse(dialog, WM_LBUTTONDOWN, 50, 30, MK_LBUTTON);
+    Mouse(dialog, WM_LBUTTONUP, 50, 30);
+    ASSERT_TRUE(edit->GetEditWindow()->IsShown());
+    SendMessageW(field, WM_CHAR, 8, 1);
+    SendMessageW(field, WM_CHAR, L'7', 1);
+    edit->SetTitle(L"12");
+    EXPECT_EQ(edit->GetEditText(), L"12");
+    SendMessageW(field, WM_CHAR, L'4', 1);  // typing goes on after the written text
+    PumpFor(20);
+    EXPECT_EQ(edit->GetEditText(), L"124");
+    EXPECT_EQ(edit->GetControlTitle(), L"124");
 }
 
 TEST_F(TextEdit, ButtonPartClosesTheEditorWithCodeNine) {

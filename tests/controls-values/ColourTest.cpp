@@ -199,6 +199,36 @@ TEST_F(WheelTest, ReachAndJitterRules) {
     EXPECT_EQ(wheel->GetThumbRect(), CRect(100, 30, 110, 40));
 }
 
+// The wheel's image fades out over its last pixel, so points just inside the
+// 65-pixel reach can fall on transparent pixels: a press there must not pick
+// black (the lighting page would turn the keys off), and every colour the wheel
+// reports is one it shows.
+TEST_F(WheelTest, TransparentRimChoosesNothing) {
+    int rim = 0;
+    // Every point within reach, one per pixel of the bounding square.
+    for (int y = 85 - 66; y <= 85 + 66; ++y) {
+        for (int x = 85 - 66; x <= 85 + 66; ++x) {
+            const CPoint p(x, y);
+            if (wheel->GetDistanse(p) > CirclePalette::kReach) continue;
+            const std::uint32_t argb = source->GetPixel(x - 20, y - 20);
+            const size_t before = NotesFrom(700).size();
+            const CRect thumb = wheel->GetThumbRect();
+            Click(x, y);
+            const auto notes = NotesFrom(700);
+            if ((argb >> 24) == 0) {
+                ++rim;
+                EXPECT_EQ(notes.size(), before) << x << "," << y << " is off the painted wheel";
+                EXPECT_EQ(wheel->GetThumbRect(), thumb) << x << "," << y;
+                continue;
+            }
+            if (notes.size() == before) continue;  // the thumb was already there
+            EXPECT_NE(static_cast<COLORREF>(notes.back().l), 0u) << x << "," << y;
+            EXPECT_EQ(static_cast<COLORREF>(notes.back().l), FromArgb(argb)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(rim, 0) << "the reach takes in transparent pixels of this image";
+}
+
 TEST_F(ValuesTest, ColourPaletteKeepsItsPartsInStep) {
     auto* picker = Add(new CColorPalette(&dialog, 600, CRect(10, 10, 330, 230)));
     auto* palette = dynamic_cast<MPalette*>(picker->GetControl(CColorPalette::kPaletteId));

@@ -90,6 +90,48 @@ TEST_F(ValuesTest, SliderDragSendsValuesWhileMovingAndCodeTwoOnRelease) {
     EXPECT_EQ(slider->GetProgress(), 2);
 }
 
+// The lighting page's sliders take their maxima from the keyboard's layout (4 or
+// 5) after they were built with a value: a new range must move the thumb, and
+// what the window shows must follow without any other redraw.
+TEST_F(ValuesTest, SliderRangeChangePlacesTheThumbAgain) {
+    struct Case {
+        const char* what;
+        int value;      // set in the range 1..4
+        int min, max;   // the new range
+        int kept;       // the value afterwards
+    };
+    const Case cases[] = {
+        {"maximum raised", 4, 1, 5, 4},
+        {"maximum lowered below the value", 3, 1, 2, 2},
+        {"minimum lowered", 2, 0, 4, 2},
+        {"minimum raised", 3, 2, 4, 3},
+    };
+    for (const Case& c : cases) {
+        auto* slider = Add(new MSlider(&dialog, 43, CRect(20, 20, 256, 76)));
+        ASSERT_TRUE(slider->SetThumbImage(L"img_thumb.png"));
+        slider->SetMinProgress(1);
+        slider->SetMaxProgress(4);
+        slider->SetProgress(c.value);
+        Paint();
+        const CRect before = slider->GetThumbRect();
+        const std::uint32_t thumbCentre = Pixel(before.CenterPoint().x, before.CenterPoint().y);
+
+        slider->SetMinProgress(c.min);
+        slider->SetMaxProgress(c.max);
+        EXPECT_EQ(slider->GetProgress(), c.kept) << c.what;
+        const int room = 236 - 36;
+        const int x = 20 + room * (c.kept - c.min) / (c.max - c.min);
+        EXPECT_EQ(slider->GetThumbRect(), CRect(x, 20, x + 36, 56)) << c.what;
+        // The window shows the thumb at its new place, not where it was.
+        Paint();
+        const CRect after = slider->GetThumbRect();
+        EXPECT_EQ(Pixel(after.CenterPoint().x, after.CenterPoint().y), thumbCentre) << c.what;
+        EXPECT_NE(Pixel(before.CenterPoint().x, before.CenterPoint().y), thumbCentre) << c.what;
+        EXPECT_TRUE(dialog.notes.empty()) << c.what << ": a range change never notifies";
+        pm().RemoveControl(slider);
+    }
+}
+
 TEST_F(ValuesTest, SpinBoxWrapsAtBothEndsAndBuildsTypedNumbers) {
     auto* spin = Add(new MSpinButton(&dialog, 50, CRect(10, 10, 80, 34)));
     spin->SetRange(1, 100);

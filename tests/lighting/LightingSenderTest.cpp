@@ -286,6 +286,45 @@ TEST(EffectFrame, EightColoursOfEffect102InBothFramings) {
     }
 }
 
+// The keyboard view shows a music frame on its keys: the 8 zones as bands of the
+// key matrix's columns from the left, keys outside the matrix untouched.
+TEST(EffectFrame, MusicZonesShowOnTheKeysOfTheirColumns) {
+    LightingRig rig(KeyboardSetup::Cable());
+    LightingSender sender(rig.hid, rig.store);
+    ScreenLight screen([] { return nullptr; });
+    FakeView view;
+    KeyGrid grid;
+    grid.rows = 2;
+    grid.columns = 16;
+    for (auto& row : grid.matrix) row.fill(0xFF);
+    // Row 0: a key in every column (codes 10 + column); row 1: one key at column 15.
+    for (int c = 0; c < 16; ++c) {
+        grid.matrix[0][c] = static_cast<std::uint8_t>(10 + c);
+        view.items.push_back({10 + c, 0});
+    }
+    grid.matrix[1][15] = 99;
+    view.items.push_back({99, 0});
+    view.items.push_back({200, 0x123456});  // not in the matrix
+    // Level 140: zones 0 to 3 lit with hues 0, 45, 90, 135; 4 to 7 dark.
+    sender.SendEffectFrame(LightingLink{301, 0, 1, 25, 0}, grid, false, kEffectRainbowMeter, 140.0f, screen, view);
+    for (int c = 0; c < 16; ++c) {
+        const int zone = c / 2;
+        const std::uint32_t expected = zone < 4 ? HueColour(45 * zone) : 0;
+        EXPECT_EQ(view.items[c].colour, expected) << "column " << c;
+        EXPECT_EQ(view.items[c].colour, sender.Zones()[zone]) << "column " << c;
+    }
+    EXPECT_EQ(view.items[16].colour, 0u) << "column 15 is zone 7";
+    EXPECT_EQ(view.items[17].colour, 0x123456u);
+    EXPECT_EQ(view.updates, 1);
+    // Columns spread over the zones whatever the width.
+    struct Case {
+        int column, columns, zone;
+    };
+    for (const Case& k : {Case{0, 23, 0}, Case{2, 23, 0}, Case{3, 23, 1}, Case{22, 23, 7}, Case{31, 32, 7},
+                          Case{40, 23, 7}, Case{5, 5, 7}, Case{3, 5, 5}, Case{0, 5, 0}})
+        EXPECT_EQ(ZoneOfColumn(k.column, k.columns), k.zone) << k.column << " of " << k.columns;
+}
+
 TEST(EffectFrame, ColourCyclingFramesArePausedAndAnEmptyGridSendsNothing) {
     LightingRig rig(KeyboardSetup::Cable());
     LightingSender sender(rig.hid, rig.store);

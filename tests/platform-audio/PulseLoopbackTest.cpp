@@ -3,14 +3,12 @@
 // output, and pacat playing a known tone into it. Skips, saying why, only where
 // no server can be started.
 #include "lighting/Visualizer.h"
+#include "platform-audio/PrivatePulse.h"
 #include "platform/audio/LoopbackAudio.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +19,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace keyloft {
 namespace {
@@ -34,27 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& log = "/dev/null") {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int RunCommand(const std::vector<std::string>& args) {
-    const pid_t pid = Spawn(args);
-    if (pid < 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::RunCommand;
 
 template <typename Pred>
 bool WaitFor(Pred pred, std::chrono::milliseconds limit) {
@@ -69,94 +46,27 @@ bool WaitFor(Pred pred, std::chrono::milliseconds limit) {
 class PulseServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("keyloft-pulse-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        socket_ = (dir_ / "native").string();
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-        setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
-        setenv("HOME", dir_.c_str(), 1);
-        setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-        if (!Start()) {
+        pulse_ = std::make_unique<testing::PrivatePulse>(ExtraModules());
+        if (!pulse_->Ok()) {
             GTEST_SKIP() << "no PulseAudio server could be started (pulseaudio and pactl from "
                             "pulseaudio and pulseaudio-utils are needed)";
         }
     }
+    void TearDown() override { pulse_.reset(); }
 
     // Modules loaded beside the socket and the null sink.
     virtual std::vector<std::string> ExtraModules() const { return {}; }
 
     // Starts the server (again) on the same socket with the same sink.
-    bool Start() {
-        std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                                          "--use-pid-file=no",
-                                          "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_,
-                                          "--load=module-null-sink sink_name=keyloft_test rate=48000 channels=2"};
-        for (const std::string& module : ExtraModules()) args.push_back("--load=" + module);
-        server_ = Spawn(args, (dir_ / "server.log").string());
-        if (server_ < 0 || !WaitFor([&] { return RunCommand({"pactl", "info"}) == 0; }, 10s)) {
-            Stop();
-            return false;
-        }
-        return true;
-    }
-
-    void TearDown() override {
-        for (pid_t p : players_) {
-            kill(p, SIGTERM);
-            waitpid(p, nullptr, 0);
-        }
-        Stop();
-        unsetenv("PULSE_SERVER");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    void Stop() {
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-            server_ = -1;
-        }
-    }
-
-    // The state column of `pactl list sinks short` for `sink` ("RUNNING",
-    // "IDLE", "SUSPENDED"), empty when it is not listed.
-    static std::string SinkState(const std::string& sink) {
-        std::FILE* out = popen("pactl list sinks short 2>/dev/null", "r");
-        if (!out) return {};
-        std::string state;
-        char line[512];
-        while (std::fgets(line, sizeof line, out)) {
-            std::string text(line);
-            while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-            const auto name = text.find('\t');
-            if (name == std::string::npos || text.compare(name + 1, sink.size() + 1, sink + "\t") != 0) continue;
-            state = text.substr(text.rfind('\t') + 1);
-        }
-        pclose(out);
-        return state;
-    }
-
+    bool Start() { return pulse_->Start(); }
+    void Stop() { pulse_->Stop(); }
+    static std::string SinkState(const std::string& sink) { return testing::PrivatePulse::SinkState(sink); }
     // Plays `seconds` of a sine of `amplitude` on both channels into `sink`.
     pid_t PlayTone(const std::string& sink, float amplitude, double seconds) {
-        const std::string file = (dir_ / ("tone-" + sink + ".raw")).string();
-        std::ofstream out(file, std::ios::binary);
-        const int frames = static_cast<int>(48000 * seconds);
-        for (int i = 0; i < frames; ++i) {
-            const float v = amplitude * static_cast<float>(std::sin(2 * M_PI * 750.0 * i / 48000.0));
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-            out.write(reinterpret_cast<const char*>(&v), sizeof v);
-        }
-        out.close();
-        players_.push_back(Spawn({"pacat", "--playback", "--raw", "--format=float32le", "--rate=48000",
-                                  "--channels=2", "--device=" + sink, file}));
-        return players_.back();
+        return pulse_->PlayTone(sink, amplitude, seconds);
     }
 
-    fs::path dir_;
-    std::string socket_;
-    pid_t server_ = -1;
-    std::vector<pid_t> players_;
+    std::unique_ptr<testing::PrivatePulse> pulse_;
 };
 
 // Root mean square of what the stream delivers within `limit`, over at least `want` frames.

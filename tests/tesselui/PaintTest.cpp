@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "Fixtures.h"
+#include "MPanel.h"
 #include "MRender.h"
 #include "MShadow.h"
 #include "Manager.h"
@@ -106,6 +107,38 @@ TEST(PaintPass, RedrawRequestRebuildsLaterOverlappingControlsOnly) {
     EXPECT_TRUE(b->GetUpdate());
     ASSERT_TRUE(GetUpdateRect(d.GetSafeHwnd(), &r, FALSE));
     EXPECT_EQ(CRect(r), CRect(40, 40, 90, 90));
+}
+
+// A control streaming live colours inside a page-sized panel asks for a redraw
+// every frame: what gets repainted is the control (and what lies over it), not
+// the whole panel, and a paint composes that part alone.
+TEST(PaintPass, ChildRedrawRepaintsTheChildNotItsWholePanel) {
+    TestDialog d;
+    ASSERT_NE(d.Open(CRect(0, 0, 300, 200)), nullptr);
+    auto* page = new MPanel(&d, 5, CRect(0, 0, 300, 200));
+    d.GetPaintManager().AddControl(page, 1);
+    auto* live = new ColourBox(page, 6, CRect(20, 20, 60, 60), RGB(0, 0, 255));
+    auto* other = new ColourBox(page, 7, CRect(100, 100, 140, 140), RGB(0, 255, 0));
+    page->AddChild(live, 1);
+    page->AddChild(other, 1);
+    ASSERT_TRUE(PaintNow(d));
+    ValidateRect(d.GetSafeHwnd(), nullptr);
+    const int otherDraws = other->draws;
+
+    live->colour = RGB(255, 0, 0);
+    other->colour = RGB(255, 255, 255);  // no redraw asked: it keeps what it showed
+    live->UpdateControl(TRUE, FALSE);
+    RECT r;
+    ASSERT_TRUE(GetUpdateRect(d.GetSafeHwnd(), &r, FALSE));
+    EXPECT_EQ(CRect(r), CRect(20, 20, 60, 60));
+    ASSERT_TRUE(UpdateWindow(d.GetSafeHwnd()));
+    const auto* frame = d.GetPaintManager().GetLastFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetPixel(40, 40) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(frame->GetPixel(120, 120) & 0xFFFFFF, 0x00FF00u) << "the rest of the frame is kept";
+    EXPECT_EQ(other->draws, otherDraws) << "a control outside the repainted part is not drawn";
+    EXPECT_EQ(ShownPixel(d.GetSafeHwnd(), 40, 40) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(ShownPixel(d.GetSafeHwnd(), 120, 120) & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST(PaintPass, LayeredWindowMakesColourWithoutAlphaOpaqueButKeepsTransparentBlack) {

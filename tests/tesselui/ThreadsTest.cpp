@@ -157,3 +157,42 @@ TEST(Threads, PaintLoopAgainstAWorkerHammeringItsCalls) {
     EXPECT_GT(spinner->ticks, 0);
     EXPECT_GT(label->draws, 0);
 }
+
+// The worker streams live colours into one control as fast as it can while the
+// window thread keeps painting: each of the worker's redraw requests must not
+// become a task of its own, or the window thread, serving tasks ahead of
+// painting, never gets back to painting and its queue grows without end.
+TEST(Threads, WindowKeepsPaintingWhileAWorkerFloodsOneControlWithRedraws) {
+    TestDialog d;
+    ASSERT_NE(d.Open(CRect(0, 0, 200, 100)), nullptr);
+    auto* view = d.Add(1, CRect(0, 0, 80, 80), RGB(0, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return view->draws > 0; }));
+    const HWND hwnd = d.GetSafeHwnd();
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> mostPending{0};
+    std::atomic<long long> requests{0};
+    std::thread worker([&] {
+        // Ends by itself at the latest after the window test's own wait limit, so
+        // a window thread stuck serving requests shows as a failure, not a hang.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+        while (!stop && std::chrono::steady_clock::now() < end) {
+            view->UpdateControl(TRUE, FALSE);
+            ++requests;
+            const std::size_t pending = PendingWindowTasks(hwnd);
+            if (pending > mostPending) mostPending = pending;
+        }
+        view->UpdateControl(TRUE, FALSE);  // the last frame
+    });
+    // 60 paint rounds while the worker keeps asking.
+    const int paintsBefore = d.Count(WM_PAINT);
+    const bool painted = PumpUntil([&] { return d.Count(WM_PAINT) >= paintsBefore + 60; }, 20000);
+    const bool workerStillAsking = !stop && requests > 0;
+    stop = true;
+    worker.join();
+    EXPECT_TRUE(painted) << d.Count(WM_PAINT) - paintsBefore << " paints, " << requests << " requests";
+    EXPECT_TRUE(workerStillAsking);
+    EXPECT_LE(mostPending.load(), 2u) << "one pending request per control at most";
+    // The last request is carried out once the worker stopped.
+    const int drawsAfter = view->draws;
+    EXPECT_TRUE(PumpUntil([&] { return view->draws > drawsAfter; }, 2000));
+}

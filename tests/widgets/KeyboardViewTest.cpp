@@ -198,6 +198,45 @@ TEST_F(KeyboardView, RubberBandChecksTheKeysItCrosses) {
     EXPECT_EQ(view->GetCheckItemCount(), 0);
 }
 
+// After a rubber band the pointer rests where the band ended; a click there
+// without a move in between is a click on that key, not on the key the band
+// started from (the moves of a drag go to the band, not to the hover).
+TEST_F(KeyboardView, ClickRightAfterABandPaintsTheKeyUnderThePointer) {
+    SmallView();
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
+    view->EnableFrameSelect(TRUE);
+    view->SetCustomColor(RGB(0, 0, 255));
+    Paint();
+    // From A's centre to the lower part of C, in steps the band follows.
+    const CPoint a = Centre(0), c(Centre(2).x, Centre(2).y + 12);
+    Move(a.x, a.y);
+    LeftDown(a.x, a.y);
+    for (int x = a.x + 25; x < c.x - 20; x += 25) Move(x, a.y + 2, platform::MK_LBUTTON);
+    Move(c.x, c.y, platform::MK_LBUTTON);
+    LeftUp(c.x, c.y);
+    ASSERT_EQ(view->GetKeyColor(0x06), RGB(0, 0, 255)) << "the band reached C";
+    ASSERT_EQ(view->GetKeyColor(0x04), RGB(0, 0, 255));
+    struct Case {
+        const char* what;
+        bool right;
+        Note expected;
+        COLORREF colourOfC, colourOfA;
+    } cases[] = {
+        {"left click on C", false, {kViewId, 2, 2, 0x06}, 0, RGB(0, 0, 255)},
+        {"right click on C", true, {kViewId, 5, 2, 0x06}, RGB(0, 0, 255), RGB(0, 0, 255)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        dialog.notes.clear();
+        k.right ? RightDown(c.x, c.y) : LeftDown(c.x, c.y);
+        k.right ? RightUp(c.x, c.y) : LeftUp(c.x, c.y);
+        ASSERT_EQ(dialog.notes.size(), 1u);
+        EXPECT_EQ(dialog.notes[0], k.expected);
+        EXPECT_EQ(view->GetKeyColor(0x06), k.colourOfC);
+        EXPECT_EQ(view->GetKeyColor(0x04), k.colourOfA) << "the band's first key keeps its colour";
+    }
+}
+
 TEST_F(KeyboardView, PerKeyColoursAreDrawnOnTheirKeys) {
     LoadK1();
     const CRect esc = view->GetKeyClientRect(*view->GetKeyItems()[0]);
