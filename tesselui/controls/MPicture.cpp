@@ -37,7 +37,7 @@ BOOL MPicture::Adopt(std::unique_ptr<Gdiplus::Image> image, const wchar_t* path,
     imageCount_ = cells;
     imageCellWidth_ = static_cast<int>(image_->Width()) / cells;
     imageHeight_ = static_cast<int>(image_->Height());
-    opaque_ = IsOpaque(*image_);
+    opaque_ = -1;  // looked at when first drawn: the pixels may not be decoded yet
     UpdateControl(TRUE, FALSE);
     return TRUE;
 }
@@ -70,8 +70,11 @@ void MPicture::SetShowModePart(CRect source) {
 }
 
 bool MPicture::DrawsDirectly() const {
-    return opaque_ && image_ == owned_.get() && imageCount_ == 1 && params_.mode == SHOW_MODE_NORMAL &&
-           imageCellWidth_ == rect_.Width() && imageHeight_ == rect_.Height();
+    if (!(image_ && image_ == owned_.get() && imageCount_ == 1 && params_.mode == SHOW_MODE_NORMAL &&
+          imageCellWidth_ == rect_.Width() && imageHeight_ == rect_.Height()))
+        return false;
+    if (opaque_ < 0) opaque_ = IsOpaque(*image_) ? 1 : 0;
+    return opaque_ == 1;
 }
 
 void MPicture::DrawControl(HDC& hdc, CRect) {
