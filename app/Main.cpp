@@ -8,16 +8,20 @@
 // With KEYLOFT_SIMULATOR set the device manager talks to the virtual keyboard.
 #include <malloc.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "Manager.h"
 #include "app/CUIMessageBox.h"
 #include "app/KeyboardDlg.h"
+#include "app/StartupTrace.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
 #include "config/LanguageText.h"
@@ -79,6 +83,7 @@ bool AcceptedFromOutside(std::uint32_t message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupMark("main");
     // --demo: the whole program on the virtual keyboard, under a name of its own
     // (its own data folder, settings and single instance), so that trying it
     // never touches the real profiles.
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
 
     // 4. The drawing and window system.
     TesselUI::Manager::InitGdiplus();
+    StartupMark("display-open");
     // 5. The language (stored, else the user's; also makes the data folder's db).
     ChooseStartupLanguage();
     // 6., 7. Resources from beside the program; the data folder with "db".
@@ -127,6 +133,7 @@ int main(int argc, char** argv) {
     CreateDirectoryPath(DataDirectory() + "db");  // checked above: never empty here
 
     // 9. The main window, modal until the user quits.
+    StartupMark("language-chosen");
     auto dialog = std::make_unique<KeyboardDlg>();
     dialog->SetDemo(demo);
     // The virtual keyboard is plugged and unplugged inside this process, where
@@ -168,7 +175,23 @@ int main(int argc, char** argv) {
                                          static_cast<::platform::LPARAM>(m.lParam));
             });
     }
+    // KEYLOFT_HIDE_AFTER_MS=<ms>: the window hides itself that long after it was
+    // shown, as the close prompt's "hide" does, so that a script can measure
+    // the program hidden in the tray (a second start shows it again).
+    std::thread hider;
+    std::atomic<bool> ending{false};
+    if (const char* after = std::getenv("KEYLOFT_HIDE_AFTER_MS"); after && std::atoi(after) > 0) {
+        const int ms = std::atoi(after);
+        hider = std::thread([hwnd, ms, &ending] {
+            for (int waited = 0; waited < ms && !ending; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!ending)
+                ::platform::PostWindowTask(hwnd, [hwnd] { ::platform::ShowWindow(hwnd, ::platform::SW_HIDE); });
+        });
+    }
     dialog->ShowModal(::platform::SW_SHOW);
+    ending = true;
+    if (hider.joinable()) hider.join();
 
     // 10. The worker goes before the window object; the channel last.
     dialog->StopWorker();

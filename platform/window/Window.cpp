@@ -705,7 +705,15 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                     cmd == SW_SHOWDEFAULT);
         if (cmd != SW_HIDE) win->activateOnShow = activate;
         switch (cmd) {
-        case SW_HIDE: win->visible = false; break;
+        case SW_HIDE:
+            win->visible = false;
+            // Nothing shows a hidden top-level window's picture, and showing it
+            // again repaints it whole: its copy of the pixels goes now.
+            if (!(win->style & WS_CHILD)) {
+                std::vector<std::uint32_t>().swap(win->pixels);
+                win->pixelWidth = win->pixelHeight = 0;
+            }
+            break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE: win->visible = true; win->minimized = true; break;
         case SW_MAXIMIZE: win->visible = true; win->minimized = false; win->maximized = true; break;

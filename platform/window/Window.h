@@ -102,7 +102,8 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
 // A window region made of rectangles (client coordinates); none = the whole window.
 BOOL SetWindowRgn(HWND hwnd, const std::vector<RECT>& rects, BOOL redraw);
 // What the window shows now (premultiplied ARGB, top row first); for tests and
-// screenshots. Empty when the window never got pixels.
+// screenshots. Empty when the window never got pixels, and for a top-level
+// window from the moment it is hidden until it is painted again.
 std::vector<std::uint32_t> GetWindowPixels(HWND hwnd, int* width, int* height);
 BOOL SaveWindowImage(HWND hwnd, const std::string& pngPath);
 

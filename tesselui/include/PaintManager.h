@@ -266,6 +266,14 @@ public:
         if (!keep) lastFrame_.reset();
     }
 
+    // While the window is hidden it keeps no pictures: on hiding, every
+    // control's pre-rendered cells go, and once no window of this thread shows,
+    // the decoded skin pictures go too (they come back from their files' bytes
+    // when next drawn). Showing repaints the whole window, drawn as before.
+    // Window thread; called for WM_SHOWWINDOW with 0. Answers the bytes of
+    // decoded pictures given back.
+    std::size_t ReleaseWhileHidden();
+
     // Message numbers the paint manager keeps for itself.
     static constexpr UINT kTickMessage = 0xC0DE;
     // Window-timer ids the paint manager itself uses.
