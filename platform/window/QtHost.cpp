@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QBackingStore>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -659,7 +660,13 @@ void HostApplyState(HWND hwnd) {
     if (host->isEnabled() != enabled && edit) host->setEnabled(enabled);
     host->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (!visible) {
-        if (host->isVisible()) host->hide();
+        if (host->isVisible()) {
+            host->hide();
+            // A hidden window's backing store (window-sized, shared with the
+            // display server) holds nothing anybody sees; Qt makes it anew at the
+            // window's size when the window is shown and painted again.
+            if (QBackingStore* store = host->backingStore()) store->resize(QSize(0, 0));
+        }
     } else if (minimized) {
         if (!host->isMinimized()) host->showMinimized();
     } else if (maximized) {
