@@ -217,45 +217,55 @@ protected:
         return paths;
     }
 
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         if (!hwnd_) return;
-        QImage image;
-        bool perPixel = false;
-        bool colorKey = false;
-        COLORREF key = 0;
-        {
-            std::lock_guard lock(LayerMutex());
-            auto win = FindLocked(hwnd_);
-            if (!win || win->pixelWidth <= 0) return;
-            image = QImage(reinterpret_cast<const uchar*>(win->pixels.data()), win->pixelWidth, win->pixelHeight,
-                           win->pixelWidth * 4, QImage::Format_ARGB32_Premultiplied)
-                        .copy();
-            perPixel = (win->exStyle & WS_EX_LAYERED) && win->perPixelAlpha;
-            colorKey = (win->exStyle & WS_EX_LAYERED) && (win->layeredFlags & LWA_COLORKEY);
-            key = win->colorKey;
-        }
-        if (!perPixel) {
-            // An ordinary window ignores alpha: show every pixel opaque.
-            for (int y = 0; y < image.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
-            }
-        }
-        if (colorKey) {
-            const QRgb k = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
-            for (int y = 0; y < image.height(); ++y) {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x)
-                    if ((row[x] & 0xFFFFFF) == (k & 0xFFFFFF)) row[x] = 0;
-            }
-        }
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, image);
-        if (image.width() < width() || image.height() < height()) {
+        bool perPixel = false;
+        QRect drawn;
+        {
+            // Drawn straight from the window's pixels, only where Qt asks, while
+            // the layer keeps them still.
+            std::lock_guard lock(LayerMutex());
+            auto win = FindLocked(hwnd_);
+            if (!win) return;
+            perPixel = (win->exStyle & WS_EX_LAYERED) && win->perPixelAlpha;
+            const bool colorKey = (win->exStyle & WS_EX_LAYERED) && (win->layeredFlags & LWA_COLORKEY);
+            drawn = QRect(0, 0, std::max(0, win->pixelWidth), std::max(0, win->pixelHeight));
+            const QRect area = e->rect() & drawn;
+            if (!area.isEmpty()) {
+                const auto* bits = reinterpret_cast<const uchar*>(win->pixels.data());
+                if (!perPixel && !colorKey) {
+                    // An ordinary window ignores alpha: its pixels show as opaque colour.
+                    const QImage view(bits, drawn.width(), drawn.height(), drawn.width() * 4, QImage::Format_RGB32);
+                    p.drawImage(area.topLeft(), view, area);
+                } else {
+                    QImage image = QImage(bits, drawn.width(), drawn.height(), drawn.width() * 4,
+                                          QImage::Format_ARGB32_Premultiplied)
+                                       .copy(area);
+                    if (!perPixel) {
+                        for (int y = 0; y < image.height(); ++y) {
+                            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                            for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
+                        }
+                    }
+                    if (colorKey) {
+                        const COLORREF key = win->colorKey;
+                        const QRgb k = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
+                        for (int y = 0; y < image.height(); ++y) {
+                            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                            for (int x = 0; x < image.width(); ++x)
+                                if ((row[x] & 0xFFFFFF) == (k & 0xFFFFFF)) row[x] = 0;
+                        }
+                    }
+                    p.drawImage(area.topLeft(), image);
+                }
+            }
+        }
+        if (drawn.width() < width() || drawn.height() < height()) {
             // Not drawn yet: opaque black rather than whatever was there.
-            QRegion rest(rect());
-            rest -= QRegion(0, 0, image.width(), image.height());
+            QRegion rest(e->rect());
+            rest -= QRegion(drawn);
             for (const QRect& r : rest) p.fillRect(r, perPixel ? QColor(0, 0, 0, 0) : QColor(0, 0, 0));
         }
     }
