@@ -14,7 +14,7 @@ namespace {
 struct Mark {
     const char* step;
     long long us;
-    long long cpuUs;  // processor time of the whole process so far
+    long long cpuUs;  // processor time of the UI thread so far
 };
 
 bool Tracing() {
@@ -28,9 +28,9 @@ long long NowUs() {
         .count();
 }
 
-long long ProcessCpuUs() {
+long long ThreadCpuUs() {
     timespec t{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return -1;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return -1;
     return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
@@ -43,13 +43,13 @@ std::vector<Mark>& Marks() {
 
 void StartupMark(const char* step) {
     if (!Tracing()) return;
-    Marks().push_back({step, NowUs(), ProcessCpuUs()});
+    Marks().push_back({step, NowUs(), ThreadCpuUs()});
 }
 
 void ReportStartup() {
     if (!Tracing()) return;
     const long long end = NowUs();
-    const long long endCpu = ProcessCpuUs();
+    const long long endCpu = ThreadCpuUs();
     for (const Mark& m : Marks())
         std::fprintf(stderr, "keyloft: startup %s at %lld us, processor %lld us\n", m.step, m.us, m.cpuUs);
     Marks().clear();
