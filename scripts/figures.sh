@@ -167,17 +167,23 @@ for run in $(seq "$runs"); do
   stop
 done
 
-# bench_median BINARY FILTER COUNTER: the median of a benchmark's counter
-# (real_time when COUNTER is "time"), in the benchmark's unit.
+# bench_run BINARY FILTER NAME: runs the benchmarks into $work/NAME.json.
+bench_run() {
+  [ -x "$1" ] || return 0
+  QT_QPA_PLATFORM=offscreen "$1" --benchmark_filter="$2" --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null >"$work/$3.json" || true
+}
+# bench_median NAME COUNTER: the median of a counter (real_time for "time", in
+# the benchmark's unit) from $work/NAME.json, "-" when there is none.
 bench_median() {
-  local bin=$1 filter=$2 counter=$3
-  [ -x "$bin" ] || { echo "-"; return; }
-  QT_QPA_PLATFORM=offscreen "$bin" --benchmark_filter="$filter" --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null >"$work/bench.json" || { echo "-"; return; }
-  python3 - "$work/bench.json" "$counter" <<'EOF'
+  python3 - "$work/$1.json" "$2" <<'EOF'
 import json, sys
-data = json.load(open(sys.argv[1]))
-for b in data["benchmarks"]:
+try:
+    data = json.load(open(sys.argv[1]))
+except (OSError, ValueError):
+    print("-")
+    sys.exit()
+for b in data.get("benchmarks", []):
     if b.get("aggregate_name") == "median":
         v = b["real_time"] if sys.argv[2] == "time" else b[sys.argv[2]]
         print(f"{v:.3f}".rstrip("0").rstrip("."))
@@ -186,13 +192,17 @@ else:
     print("-")
 EOF
 }
-paint="-"; upload="-"; pauses="-"; overhead="-"
+paint="-"; reshow="-"; upload="-"; pauses="-"; overhead="-"
 if [ "$bench" = 1 ]; then
   echo "benchmarks" >&2
-  paint=$(bench_median "$out/bench/keyloft-bench-app" 'BM_MainWindowFullPaint$' time)
-  upload=$(bench_median "$out/bench/keyloft-bench-keys" 'BM_FullUploadCableRealClock$' time)
-  pauses=$(bench_median "$out/bench/keyloft-bench-keys" 'BM_FullUploadCableRealClock$' pauses_ms)
-  overhead=$(bench_median "$out/bench/keyloft-bench-keys" 'BM_FullUploadCableRealClock$' overhead_pct)
+  bench_run "$out/bench/keyloft-bench-app" '^BM_MainWindowFullPaint/' paint
+  bench_run "$out/bench/keyloft-bench-app" '^BM_MainWindowFirstPaintAfterShow/' reshow
+  bench_run "$out/bench/keyloft-bench-keys" '^BM_FullUploadCableRealClock/' upload
+  paint=$(bench_median paint time)
+  reshow=$(bench_median reshow time)
+  upload=$(bench_median upload time)
+  pauses=$(bench_median upload pauses_ms)
+  overhead=$(bench_median upload overhead_pct)
 fi
 load_end=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -226,6 +236,7 @@ row "live colour frames, cable link (/s; p99 interval)" "coming with the lightin
 row "live colour frames, receiver link (/s)" "coming with the lighting pages" "" "-"
 row "processor while streaming music or screen colours (% of a core)" "coming with the lighting pages" "3" "-"
 row "full paint pass of the main window (ms)" "$paint" "" ""
+row "first paint pass after showing the hidden window (ms)" "$reshow" "" ""
 row "full key upload on the cable, real clock (ms)" "$upload" "" ""
 row "the protocol's own pauses in that upload (ms)" "$pauses" "" ""
 row "upload overhead over the pauses (%)" "$overhead" "2" "$(verdict "$overhead" 2)"
