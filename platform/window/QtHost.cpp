@@ -160,6 +160,11 @@ public:
     QPoint lastPressPos_;
     Qt::MouseButton lastPressButton_ = Qt::NoButton;
     QRect appliedGeometry_;
+    // The frame PresentPixels is putting on the screen right now (HostPresent).
+    struct Presenting {
+        const std::uint32_t* pixels = nullptr;
+        int width = 0, height = 0, stride = 0;
+    } presenting_;
 
 protected:
     // Tab is a key for the window procedure, not Qt's focus chain.
@@ -221,7 +226,15 @@ protected:
         if (!hwnd_) return;
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (presenting_.pixels) {
+            const QImage view(reinterpret_cast<const uchar*>(presenting_.pixels), presenting_.width, presenting_.height,
+                              presenting_.stride, QImage::Format_RGB32);
+            const QRect area = e->rect() & view.rect();
+            if (!area.isEmpty()) p.drawImage(area.topLeft(), view, area);
+            return;
+        }
         bool perPixel = false;
+        bool kept = true;
         QRect drawn;
         {
             // Drawn straight from the window's pixels, only where Qt asks, while
@@ -230,6 +243,7 @@ protected:
             auto win = FindLocked(hwnd_);
             if (!win) return;
             perPixel = (win->exStyle & WS_EX_LAYERED) && win->perPixelAlpha;
+            kept = win->keepPixels || !win->pixels.empty();
             const bool colorKey = (win->exStyle & WS_EX_LAYERED) && (win->layeredFlags & LWA_COLORKEY);
             drawn = QRect(0, 0, std::max(0, win->pixelWidth), std::max(0, win->pixelHeight));
             const QRect area = e->rect() & drawn;
@@ -261,6 +275,12 @@ protected:
                     p.drawImage(area.topLeft(), image);
                 }
             }
+        }
+        if (!kept) {
+            // Nothing of this window's picture is kept: the window paints it again.
+            const QRect r = e->rect();
+            const RECT again{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            InvalidateRect(hwnd_, &again, FALSE);
         }
         if (drawn.width() < width() || drawn.height() < height()) {
             // Not drawn yet: opaque black rather than whatever was there.
@@ -688,6 +708,35 @@ void HostApplyState(HWND hwnd) {
 
 void HostRepaint(HWND hwnd) {
     if (HostWindow* host = HostOf(hwnd)) host->update();
+}
+
+bool HostPresent(HWND hwnd, const std::uint32_t* pixels, int width, int height, int strideBytes, const RECT& area) {
+    HostWindow* host = HostOf(hwnd);
+    if (!host || !host->isWindow() || !host->isVisible() || host->presenting_.pixels) return false;
+    const QRect r = QRect(area.left, area.top, area.right - area.left, area.bottom - area.top) &
+                    QRect(0, 0, width, height);
+    if (r.isEmpty()) return true;
+    host->presenting_ = {pixels, width, height, strideBytes};
+    host->repaint(r);
+    host->presenting_ = {};
+    return true;
+}
+
+std::vector<std::uint32_t> HostStorePixels(HWND hwnd, int* width, int* height) {
+    HostWindow* host = HostOf(hwnd);
+    QBackingStore* store = host && host->isWindow() ? host->backingStore() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return {};
+    const QImage image = static_cast<QImage*>(device)->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = std::min(image.width(), host->width()), h = std::min(image.height(), host->height());
+    std::vector<std::uint32_t> out(static_cast<size_t>(std::max(0, w)) * std::max(0, h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::copy(row, row + w, out.begin() + static_cast<long>(y) * w);
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return out;
 }
 
 void HostStartSystemMove(HWND hwnd) {

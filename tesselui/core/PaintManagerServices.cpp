@@ -110,6 +110,12 @@ void PaintManager::OnPaint() {
     if (paintPauseMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paintPauseMs_));
 }
 
+void PaintManager::KeepLastFrame(BOOL keep) {
+    keepLastFrame_ = keep;
+    if (!keep) lastFrame_.reset();
+    if (hwnd_) W::KeepPresentedPixels(hwnd_, keep);
+}
+
 std::size_t PaintManager::ReleaseWhileHidden() {
     {
         std::lock_guard lock(areaLock_);

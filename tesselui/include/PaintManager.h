@@ -260,11 +260,10 @@ public:
     const Gdiplus::Bitmap* GetLastFrame() const { return lastFrame_.get(); }
     // Whether the last painted frame is kept for GetLastFrame (on by default, for
     // tools and tests). A window that nobody reads back turns it off and saves a
-    // window-sized bitmap; the frame is then freed once it is on the screen.
-    void KeepLastFrame(BOOL keep) {
-        keepLastFrame_ = keep;
-        if (!keep) lastFrame_.reset();
-    }
+    // window-sized bitmap; the frame is then freed once it is on the screen, and
+    // the window layer keeps no copy of it either (platform::KeepPresentedPixels):
+    // the frame goes straight to the screen.
+    void KeepLastFrame(BOOL keep);
 
     // While the window is hidden it keeps no pictures: on hiding, every
     // control's pre-rendered cells go, and once no window of this thread shows,
