@@ -102,7 +102,14 @@ QImage& Image::Impl::Current() {
     if (source) {
         std::lock_guard lock(source->lock);
         if (frames.empty()) {
-            QImage frame = DecodeStill(source->bytes);
+            QImage frame;
+            if (std::shared_ptr<PendingDecode> pending = std::move(source->pending)) {
+                std::unique_lock wait(pending->lock);
+                pending->done.wait(wait, [&] { return pending->finished; });
+                frame = std::move(pending->frame);
+            } else {
+                frame = DecodeStill(source->bytes);
+            }
             // The header promised a picture the body does not hold: it shows as
             // transparent pixels of the promised size, and stays so.
             if (frame.isNull() || frame.size() != source->size) {
@@ -118,6 +125,22 @@ QImage& Image::Impl::Current() {
     }
     if (frames.empty()) return NullImage();
     return frames[static_cast<size_t>(active)];
+}
+
+void Image::DecodeSoon() const {
+    Impl* d = d_.get();
+    if (!d->source) return;
+    std::lock_guard lock(d->source->lock);
+    if (!d->frames.empty() || d->source->pending) return;
+    auto pending = std::make_shared<PendingDecode>();
+    d->source->pending = pending;
+    std::thread([pending, bytes = d->source->bytes] {
+        QImage frame = DecodeStill(bytes);
+        std::lock_guard done(pending->lock);
+        pending->frame = std::move(frame);
+        pending->finished = true;
+        pending->done.notify_all();
+    }).detach();
 }
 
 QImage& Image::Impl::CurrentForWriting() {

@@ -81,6 +81,11 @@ public:
     // palette). False when the depth is not one of those or the file cannot be created.
     bool SaveBmp(const std::wstring& path, int bitsPerPixel = 24) const;
 
+    // Starts decoding a deferred picture on a thread of its own, so that the
+    // pixels are ready (or nearly) when it is first drawn; nothing for other
+    // images or when the pixels are there or on their way.
+    void DecodeSoon() const;
+
     // Gives back the pixels of every deferred picture that the calling thread
     // decoded and nothing has written into; they are decoded again when next
     // used. Answers the bytes given back. Call only while this thread draws none

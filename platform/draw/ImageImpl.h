@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSize>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,7 +17,18 @@ namespace platform::draw {
 
 // A still picture as its file holds it: what it is decoded from on first use,
 // and again after its pixels were released.
+// A decode running on another thread (Image::DecodeSoon); whoever needs the
+// pixels first waits for it. Shared with that thread, so an image freed
+// meanwhile leaves it nothing to write into.
+struct PendingDecode {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    QImage frame;
+};
+
 struct EncodedSource {
+    std::shared_ptr<PendingDecode> pending;
     QByteArray bytes;
     QSize size;
     // Written to (a painter, raw bits, a set pixel): the pixels are no longer

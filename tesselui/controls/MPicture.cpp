@@ -7,6 +7,8 @@ namespace TesselUI {
 
 namespace {
 
+constexpr long long kDecodeEarlyPixels = 512 * 1024;
+
 bool IsOpaque(const Gdiplus::Image& image) {
     if (image.FrameCount() != 1) return false;
     const int w = image.Width(), h = image.Height();
@@ -38,6 +40,9 @@ BOOL MPicture::Adopt(std::unique_ptr<Gdiplus::Image> image, const wchar_t* path,
     imageCellWidth_ = static_cast<int>(image_->Width()) / cells;
     imageHeight_ = static_cast<int>(image_->Height());
     opaque_ = -1;  // looked at when first drawn: the pixels may not be decoded yet
+    // A window-sized picture (the background) is drawn in the window's first
+    // frame: its decoding runs beside the rest of the window's making.
+    if (static_cast<long long>(image_->Width()) * image_->Height() >= kDecodeEarlyPixels) image_->DecodeSoon();
     UpdateControl(TRUE, FALSE);
     return TRUE;
 }
