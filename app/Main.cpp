@@ -8,12 +8,13 @@
 // With KEYLOFT_SIMULATOR set the device manager talks to the virtual keyboard.
 #include <malloc.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -178,19 +179,25 @@ int main(int argc, char** argv) {
     // KEYLOFT_HIDE_AFTER_MS=<ms>: the window hides itself that long after it was
     // shown, as the close prompt's "hide" does, so that a script can measure
     // the program hidden in the tray (a second start shows it again).
+    // It sleeps in one wait, so that it adds no wake-ups to what is measured.
     std::thread hider;
-    std::atomic<bool> ending{false};
+    std::mutex hiderLock;
+    std::condition_variable hiderWake;
+    bool ending = false;
     if (const char* after = std::getenv("KEYLOFT_HIDE_AFTER_MS"); after && std::atoi(after) > 0) {
         const int ms = std::atoi(after);
-        hider = std::thread([hwnd, ms, &ending] {
-            for (int waited = 0; waited < ms && !ending; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!ending)
-                ::platform::PostWindowTask(hwnd, [hwnd] { ::platform::ShowWindow(hwnd, ::platform::SW_HIDE); });
+        hider = std::thread([hwnd, ms, &hiderLock, &hiderWake, &ending] {
+            std::unique_lock lock(hiderLock);
+            if (hiderWake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return ending; })) return;
+            ::platform::PostWindowTask(hwnd, [hwnd] { ::platform::ShowWindow(hwnd, ::platform::SW_HIDE); });
         });
     }
     dialog->ShowModal(::platform::SW_SHOW);
-    ending = true;
+    {
+        std::lock_guard lock(hiderLock);
+        ending = true;
+    }
+    hiderWake.notify_all();
     if (hider.joinable()) hider.join();
 
     // 10. The worker goes before the window object; the channel last.
