@@ -14,10 +14,13 @@ bool IsOpaque(const Gdiplus::Image& image) {
     const int w = image.Width(), h = image.Height();
     const auto* row = reinterpret_cast<const std::uint8_t*>(image.Bits());
     if (!row || w <= 0) return false;
+    // A row at a time, all its pixels together: the window's background is a
+    // million pixels, looked at once, before the first frame.
     for (int y = 0; y < h; ++y, row += image.Stride()) {
         const auto* px = reinterpret_cast<const std::uint32_t*>(row);
-        for (int x = 0; x < w; ++x)
-            if ((px[x] >> 24) != 0xFF) return false;
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (int x = 0; x < w; ++x) all &= px[x];
+        if ((all >> 24) != 0xFF) return false;
     }
     return true;
 }
