@@ -12,11 +12,12 @@
 # In each run the program settles for 3 s, then the whole process is sampled for
 # S seconds (default 5) with the window open: processor time of every thread
 # (schedstat), context switches of every thread (every sleep that ends is a
-# wake-up) and the resident set (VmRSS) at the end. The program then hides its
-# window through its own path (KEYLOFT_HIDE_AFTER_MS, the close prompt's "hide"),
-# is sampled hidden the same way, and is shown again by a second start (the
-# instance channel), which gives the resident set after showing. With
-# --simulator runs the same on the virtual keyboard (KEYLOFT_SIMULATOR=cable).
+# wake-up) and the resident set (VmRSS) at the end, with the part of it that is
+# the process's own (private pages, not shared with other processes). The
+# program then hides its window through its own path (KEYLOFT_HIDE_AFTER_MS, the
+# close prompt's "hide"), is sampled hidden the same way, and is shown again by
+# a second start (the instance channel), which gives the resident set after
+# showing. The same runs follow on the virtual keyboard (KEYLOFT_SIMULATOR=cable).
 # The benchmarks run with --benchmark_repetitions=N and give their medians.
 #
 # Processor figures depend on what else the machine runs: the load average at
@@ -74,6 +75,9 @@ switches() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(voluntary|nonvoluntary)_ctxt_switches/ {s += $2} END {print s}'
 }
 rss_mb() { awk '/^VmRSS/ {printf "%.1f\n", $2 / 1024}' /proc/"$1"/status; }
+# The process's own pages (not shared with any other process): what it costs the
+# machine beyond the libraries and files that others map too.
+private_mb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {printf "%.1f\n", s / 1024}' /proc/"$1"/smaps_rollup; }
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 
@@ -139,10 +143,12 @@ for mode in none cable; do
     read -r cpu wake < <(sample "$seconds")
     echo "$cpu" >>"$work/$mode.open.cpu"; echo "$wake" >>"$work/$mode.open.wake"
     rss_mb "$ppid_" >>"$work/$mode.open.rss"
+    private_mb "$ppid_" >>"$work/$mode.open.private"
     sleep 3  # the window hides itself 1 s after the sample; 2 s to settle
     read -r cpu wake < <(sample "$seconds")
     echo "$cpu" >>"$work/$mode.hidden.cpu"; echo "$wake" >>"$work/$mode.hidden.wake"
     rss_mb "$ppid_" >>"$work/$mode.hidden.rss"
+    private_mb "$ppid_" >>"$work/$mode.hidden.private"
     # A second start shows the first instance's window again and ends.
     # shellcheck disable=SC2046
     env $(run_env "$home") "${extra[@]}" "$program" >/dev/null 2>&1 || true
@@ -222,6 +228,7 @@ row "processor time until the first frame, first / later start (ms)" "$(m none.f
 v=$(m none.open.rss); row "resident, window open, no keyboard (MB)" "$v" "45" "$(verdict "$v" 45)"
 v=$(m none.hidden.rss); row "resident, hidden, no keyboard (MB)" "$v" "30" "$(verdict "$v" 30)"
 row "resident, shown again, no keyboard (MB)" "$(m none.shown.rss)" "" ""
+row "of which the program's own (private) pages, open / hidden, no keyboard (MB)" "$(m none.open.private) / $(m none.hidden.private)" "" ""
 v=$(m cable.open.rss); row "resident, window open, virtual keyboard (MB)" "$v" "45" "$(verdict "$v" 45)"
 v=$(m cable.hidden.rss); row "resident, hidden, virtual keyboard (MB)" "$v" "30" "$(verdict "$v" 30)"
 row "idle processor, open, no keyboard (% of a core)" "$(m none.open.cpu)" "" ""
