@@ -31,15 +31,30 @@ int WebSession::RunHelper(const std::vector<std::string>& args, const HelperProc
         std::lock_guard lock(helperLock_);
         helper_ = &process;
     }
-    const bool ended = process.Run(args, {}, handlers, result, failure);
+    // The helper runs ahead of what it reports: once stopped, nothing more of it
+    // reaches the caller, and the transfer ends as stopped whatever the helper
+    // managed meanwhile.
+    HelperProcess::Handlers whileRunning;
+    if (handlers.body)
+        whileRunning.body = [&](std::string_view bytes) {
+            if (running_.load()) handlers.body(bytes);
+        };
+    if (handlers.progress)
+        whileRunning.progress = [&](int value) {
+            if (running_.load()) handlers.progress(value);
+        };
+    const bool ended = process.Run(args, {}, whileRunning, result, failure);
     {
         std::lock_guard lock(helperLock_);
         helper_ = nullptr;
     }
+    if (!running_.load()) {
+        failure_ = WebFailure::kStopped;
+        return kWebStopped;
+    }
     if (!ended) {
-        const bool stopped = !running_.load();
-        failure_ = stopped ? WebFailure::kStopped : WebFailure::kNoSession;
-        return stopped ? kWebStopped : kWebNoSession;
+        failure_ = WebFailure::kNoSession;
+        return kWebNoSession;
     }
     failure_ = result == kWebOk ? WebFailure::kNone : FailureFrom(failure);
     return result;
