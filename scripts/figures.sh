@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's figures in one table: start-up, memory, idle processor share and
 # wake-ups (window open and hidden, with and without a keyboard), a full paint
-# pass of the main window and a full key upload against the protocol's pauses.
+# pass of the main window and a full key upload against the protocol's pauses;
+# a bare Qt window's start on the same server is the yardstick for the start.
 #
 #   scripts/figures.sh [--runs N] [--seconds S] [--no-build] [--no-bench]
 #
@@ -41,7 +42,7 @@ out="$top/build"
 program="$out/keyloft/keyloft"
 if [ "$build" = 1 ]; then
   targets=(keyloft)
-  [ "$bench" = 1 ] && targets+=(keyloft-bench-app keyloft-bench-keys)
+  [ "$bench" = 1 ] && targets+=(keyloft-bench-app keyloft-bench-keys keyloft-bare-window)
   bash "$top/scripts/build.sh" -j2 "${targets[@]}" >/dev/null
 fi
 [ -x "$program" ] || { echo "no program at $program (build first)" >&2; exit 2; }
@@ -100,7 +101,7 @@ start() {
   local t0
   t0=$(now_us)
   # shellcheck disable=SC2046
-  env $(run_env "$home") KEYLOFT_STARTUP_TRACE=1 "$@" "$program" >"$log" 2>&1 &
+  env $(run_env "$home") KEYLOFT_STARTUP_TRACE=1 "$@" "${started_program:-$program}" >"$log" 2>&1 &
   ppid_=$!
   local line=""
   for _ in $(seq 500); do
@@ -173,6 +174,19 @@ for run in $(seq "$runs"); do
   stop
 done
 
+# The yardstick: a bare Qt window of the same size on the same server.
+bare="$out/bench/keyloft-bare-window"
+if [ -x "$bare" ]; then
+  echo "a bare Qt window" >&2
+  started_program=$bare
+  for run in $(seq "$runs"); do
+    start "$work/later" "$work/log"
+    echo "$first_ms" >>"$work/bare.first"
+    stop
+  done
+  started_program=""
+fi
+
 # bench_run BINARY FILTER NAME: runs the benchmarks into $work/NAME.json.
 bench_run() {
   [ -x "$1" ] || return 0
@@ -222,6 +236,7 @@ echo "Medians of $runs runs; load average $load_start at the start, $load_end at
 echo
 row "figure" "median" "goal" "verdict"
 row "---" "---" "---" "---"
+row "a bare Qt window to its first frame, the yardstick (ms)" "$( [ -s "$work/bare.first" ] && m bare.first || echo -)" "" ""
 v=$(m none.first); row "start to first frame, first start (ms)" "$v" "100" "$(verdict "$v" 100)"
 v=$(m later.first); row "start to first frame, later start (ms)" "$v" "100" "$(verdict "$v" 100)"
 row "processor time until the first frame, first / later start (ms)" "$(m none.firstcpu) / $(m later.firstcpu)" "" ""
