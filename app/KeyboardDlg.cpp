@@ -2,6 +2,7 @@
 // the discovery, the engines and the profile operations talk to, and the routing
 // of window messages and control notifications.
 #include "app/KeyboardDlg.h"
+#include "app/StartupTrace.h"
 #include "app/KeyboardDlgExchange.h"
 #include "app/KeyboardDlgKeyPage.h"
 #include "app/KeyboardDlgMacroPage.h"
@@ -386,7 +387,9 @@ void KeyboardDlg::OnWindowThread(const std::function<void()>& fn) {
 }
 
 BOOL KeyboardDlg::OnInitDialog() {
+    StartupMark("window-created");
     MDialog::OnInitDialog();
+    StartupMark("pages-built");
     // Nothing reads the painted frames back (the window's own pixels are on the
     // screen); keeping the last one would hold another window-sized bitmap.
     GetPaintManager().KeepLastFrame(FALSE);
@@ -410,7 +413,9 @@ BOOL KeyboardDlg::OnInitDialog() {
     const SoftwareInfo& software = description_.Software();
     if (auto* version = Get<MText>(59)) version->SetTitle((L"Ver: " + software.version).c_str());
     if (auto* notice = Get<MText>(58)) notice->SetTitle(software.notice.c_str());
+    StartupMark("layout-loaded");
     if (!store_.IsOpen() && !modelName_.empty()) store_.Open(DataDirectoryWide(), modelName_);
+    StartupMark("store-open");
 
     lighting_ = std::make_unique<LightingSender>(hid_, store_);
     releases_ = std::make_unique<HidReleaseNumbers>(hid_);
@@ -449,6 +454,7 @@ BOOL KeyboardDlg::OnInitDialog() {
     StartThread(16);
     queue_.Append(kTaskCheckSoftware);
     queue_.Append(kTaskStartup);
+    StartupMark("window-ready");
     return TRUE;
 }
 
@@ -603,6 +609,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case ::platform::WM_PAINT:
         if (!firstFramePainted_) {
+            StartupMark("first-paint-begins");
             const LRESULT painted = MDialog::OnWindowMessage(msg, w, l);
             firstFramePainted_ = true;
             ReportFirstFrame();
@@ -621,17 +628,9 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     return MDialog::OnWindowMessage(msg, w, l);
 }
 
-// With KEYLOFT_STARTUP_TRACE set the end of the first paint is written to the
-// error output as wall-clock microseconds, so a script that notes the time of
-// the start can measure how long the window takes to appear.
-void KeyboardDlg::ReportFirstFrame() {
-    if (!std::getenv("KEYLOFT_STARTUP_TRACE")) return;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    std::fprintf(stderr, "keyloft: first frame painted at %lld us\n", static_cast<long long>(us));
-    std::fflush(stderr);
-}
+// With KEYLOFT_STARTUP_TRACE set the start-up steps and the end of the first
+// paint are written to the error output (app/StartupTrace.h).
+void KeyboardDlg::ReportFirstFrame() { ReportStartup(); }
 
 void KeyboardDlg::OnProfileCommand(LPARAM command) {
     if (!profiles_) return;

@@ -12,17 +12,22 @@
 // none yet), so logging on does not put a window in the user's way.
 #include <malloc.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "Manager.h"
 #include "app/CUIMessageBox.h"
 #include "app/AutostartEntry.h"
 #include "app/KeyboardDlg.h"
+#include "app/StartupTrace.h"
 #include "base/WideString.h"
 #include "config/AppPaths.h"
 #include "config/LanguageText.h"
@@ -85,6 +90,7 @@ bool AcceptedFromOutside(std::uint32_t message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupMark("main");
     // --demo: the whole program on the virtual keyboard, under a name of its own
     // (its own data folder, settings and single instance), so that trying it
     // never touches the real profiles.
@@ -132,6 +138,7 @@ int main(int argc, char** argv) {
 
     // 4. The drawing and window system.
     TesselUI::Manager::InitGdiplus();
+    StartupMark("display-open");
     // 5. The language (stored, else the user's; also makes the data folder's db).
     ChooseStartupLanguage();
     // 6., 7. Resources from beside the program; the data folder with "db".
@@ -139,6 +146,7 @@ int main(int argc, char** argv) {
     CreateDirectoryPath(DataDirectory() + "db");  // checked above: never empty here
 
     // 9. The main window, modal until the user quits.
+    StartupMark("language-chosen");
     auto dialog = std::make_unique<KeyboardDlg>();
     dialog->SetDemo(demo);
     // The virtual keyboard is plugged and unplugged inside this process, where
@@ -181,7 +189,29 @@ int main(int argc, char** argv) {
                                          static_cast<::platform::LPARAM>(m.lParam));
             });
     }
+    // KEYLOFT_HIDE_AFTER_MS=<ms>: the window hides itself that long after it was
+    // shown, as the close prompt's "hide" does, so that a script can measure
+    // the program hidden in the tray (a second start shows it again).
+    // It sleeps in one wait, so that it adds no wake-ups to what is measured.
+    std::thread hider;
+    std::mutex hiderLock;
+    std::condition_variable hiderWake;
+    bool ending = false;
+    if (const char* after = std::getenv("KEYLOFT_HIDE_AFTER_MS"); after && std::atoi(after) > 0) {
+        const int ms = std::atoi(after);
+        hider = std::thread([hwnd, ms, &hiderLock, &hiderWake, &ending] {
+            std::unique_lock lock(hiderLock);
+            if (hiderWake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return ending; })) return;
+            ::platform::PostWindowTask(hwnd, [hwnd] { ::platform::ShowWindow(hwnd, ::platform::SW_HIDE); });
+        });
+    }
     dialog->ShowModal(dialog->StartShowCommand(autostarted));
+    {
+        std::lock_guard lock(hiderLock);
+        ending = true;
+    }
+    hiderWake.notify_all();
+    if (hider.joinable()) hider.join();
 
     // 10. The worker goes before the window object; the channel last.
     dialog->StopWorker();

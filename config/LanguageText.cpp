@@ -1,7 +1,12 @@
 #include "config/LanguageText.h"
 #include "base/AsciiText.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,12 +62,53 @@ void SetCurrentLanguageId(int id) { gLanguageId.store(id, std::memory_order_rela
 
 std::string LanguageFilePath(int id) { return ProgramDirectory() + "language/" + std::to_string(id) + ".lan"; }
 
-std::wstring ReadLanguageFileText(const std::string& path, std::wstring_view section, int id) {
+namespace {
+
+// A page asks for a hundred texts in a row: the file is read once and kept,
+// and read again as soon as it changed (another file, size or time), so an
+// edited file still shows at the next redraw.
+struct KeptFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    struct timespec modified {};
+    std::shared_ptr<const std::string> contents;
+};
+
+std::shared_ptr<const std::string> LanguageFileContents(const std::string& path) {
+    static std::mutex lock;
+    static std::map<std::string, KeptFile> kept;
+    struct stat st {};
+    std::lock_guard guard(lock);
+    if (::stat(path.c_str(), &st) != 0) {
+        kept.erase(path);
+        return nullptr;
+    }
+    KeptFile& file = kept[path];
+    if (file.contents && file.device == st.st_dev && file.inode == st.st_ino && file.size == st.st_size &&
+        file.modified.tv_sec == st.st_mtim.tv_sec && file.modified.tv_nsec == st.st_mtim.tv_nsec)
+        return file.contents;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in) {
+        kept.erase(path);
+        return nullptr;
+    }
     std::ostringstream all;
     all << in.rdbuf();
-    std::string contents = all.str();
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
+    file.size = st.st_size;
+    file.modified = st.st_mtim;
+    file.contents = std::make_shared<const std::string>(all.str());
+    return file.contents;
+}
+
+}  // namespace
+
+std::wstring ReadLanguageFileText(const std::string& path, std::wstring_view section, int id) {
+    const std::shared_ptr<const std::string> kept = LanguageFileContents(path);
+    if (!kept) return {};
+    const std::string& contents = *kept;
     std::string_view rest(contents);
     if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
 

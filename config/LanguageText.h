@@ -2,8 +2,9 @@
 //
 // Every caption, tip and message of the program is text number N of section
 // "KB.DIALOG" of the current language file, <program directory>language/<id>.lan:
-// an INI-style UTF-8 file of [sections] and "<number>=<text>" lines. Texts are read
-// from the file on every call (an edited file shows at the next redraw) and cut to
+// an INI-style UTF-8 file of [sections] and "<number>=<text>" lines. Texts come
+// from the file as it is at every call (its contents are kept and read again when
+// the file changed, so an edited file shows at the next redraw) and are cut to
 // 259 characters; a missing file, section or number gives empty text.
 //
 // The language id is a Windows language identifier (1033 English, 2052 Simplified

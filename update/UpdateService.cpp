@@ -392,7 +392,7 @@ bool UpdateService::Verified(UpdateTarget target, const std::wstring& url,
         // Fetched with room to spare: a redirect's own page must not count as
         // an oversized signature. The length is checked in the verification.
         if (session_.WebGetBytes(url + L".sig", signature, kMaxSignatureReply) == kWebOk) {
-            ok = VerifyFileSignature(WideToUtf8(archive), signature, *key);
+            ok = session_.VerifyFileSignature(WideToUtf8(archive), signature, signingKey);
         } else {
             const WebFailure failure = session_.LastFailure();
             // No signature on the server (or something far longer than one) is

@@ -1,5 +1,9 @@
 // HTTPS GET for the update check and the update download.
 //
+// Each request runs in the program's https helper (update/HelperProcess.h),
+// a process of its own that holds the TLS library, so the program never loads
+// one; what the helper does is update/HttpsTransfer.h.
+//
 // One WebSession belongs to the worker thread that runs the update commands;
 // only Stop() may be called from another thread. What is fetched here may end
 // up started as a program, so only https is spoken: an address of any other
@@ -14,7 +18,8 @@
 // refused before the body starts, a server sending more without saying so is
 // cut off as soon as it passes the limit.
 //
-// Results: kWebOk, kWebNoSession (no transfer handle could be made),
+// Results: kWebOk, kWebNoSession (no transfer handle could be made, or the
+// helper could not be started),
 // kWebFailed (unreachable, refused, not https, an HTTP status other than 2xx,
 // too long, a broken transfer, the file could not be written), kWebStopped
 // (Stop() was called); LastFailure() tells the failures apart. Nothing throws.
@@ -23,8 +28,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
+
+#include "update/HelperProcess.h"
 
 namespace keyloft {
 
@@ -92,6 +102,11 @@ public:
     int WebDownloadFile(const std::wstring& url, const std::wstring& path,
                         DownloadProgressSink* window);
 
+    // Whether `signature` is the signature of the file at `path` made with the
+    // key whose base64 text is `keyBase64` (update/UpdateSignature.h), checked in
+    // the helper; false when it is not, or the helper could not tell.
+    bool VerifyFileSignature(const std::string& path, std::string_view signature, const std::wstring& keyBase64);
+
     // What the last WebGetText, WebGetBytes or WebDownloadFile ran into.
     WebFailure LastFailure() const { return failure_; }
 
@@ -104,7 +119,7 @@ public:
 
     // Ends the running transfer after the current chunk (or at once while it
     // waits for the network). Any thread. A transfer that starts later runs.
-    void Stop() { running_.store(false); }
+    void Stop();
 
     // Verifies https servers against the authorities in this PEM file instead
     // of the system's bundle (a site with its own authority). Set before the
@@ -114,8 +129,11 @@ public:
 
 private:
     int Fetch(const std::wstring& url, std::string& body, std::size_t maxBytes);
+    int RunHelper(const std::vector<std::string>& args, const HelperProcess::Handlers& handlers);
 
     std::atomic<bool> running_{false};
+    std::mutex helperLock_;
+    HelperProcess* helper_ = nullptr;  // the running request's, under helperLock_
     std::string caFile_;
     std::uint64_t maxDownload_ = kWebMaxDownloadBytes;
     WebFailure failure_ = WebFailure::kNone;

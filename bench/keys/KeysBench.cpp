@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <filesystem>
@@ -116,6 +117,40 @@ void BM_FullUploadCable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullUploadCable)->Unit(benchmark::kMillisecond);
+
+// The same upload as the program runs it: the real clock, so the keyboard's
+// pauses are slept. Against the sum of those pauses (taken from one run on the
+// virtual clock) the rest is the upload's own cost: packing, sending, the
+// sleeps' overshoot. overhead_pct = (time - pauses) / pauses * 100.
+void BM_FullUploadCableRealClock(benchmark::State& state) {
+    BenchStore s;
+    std::int64_t pausesMs = 0;
+    {
+        VirtualClock clock;
+        ScopedClock scope(clock);
+        devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+        KeyState ks;
+        ks.profile = s.profile, ks.deviceType = 301, ks.selector = kb.selector();
+        UploadAllKeyFunctions(kb.manager(), s.store, ks);
+        pausesMs = clock.TotalPausedMs();
+    }
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    KeyState ks;
+    ks.profile = s.profile, ks.deviceType = 301, ks.selector = kb.selector();
+    double elapsedMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        UploadAllKeyFunctions(kb.manager(), s.store, ks);
+        elapsedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        kb->ClearReports();
+        state.ResumeTiming();
+    }
+    const double perUpload = elapsedMs / static_cast<double>(state.iterations());
+    state.counters["pauses_ms"] = static_cast<double>(pausesMs);
+    state.counters["overhead_pct"] = pausesMs > 0 ? (perUpload - pausesMs) / pausesMs * 100.0 : 0.0;
+}
+BENCHMARK(BM_FullUploadCableRealClock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ProfileExportImport(benchmark::State& state) {
     BenchStore s;

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/draw/ImageImpl.h"
 #include "platform/draw/QtAccess.h"
@@ -22,9 +24,24 @@ QImage& NullImage() {
 
 QString ToQString(const std::wstring& s) { return QString::fromStdWString(s); }
 
-std::unique_ptr<Image> Decode(QIODevice* device) {
-    QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
+// Every image whose pixels come from encoded bytes on first use.
+struct DeferredImages {
+    std::mutex lock;
+    std::set<Image::Impl*> images;
+};
+
+DeferredImages& Deferred() {
+    static DeferredImages* all = new DeferredImages;  // outlives images freed at exit
+    return *all;
+}
+
+QImage DecodeStill(const QByteArray& bytes) {
+    QImage frame = QImage::fromData(bytes);
+    if (frame.isNull()) return frame;
+    return frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+std::unique_ptr<Image> Decode(QImageReader& reader) {
     auto out = std::make_unique<Image>();
     auto* d = out->impl();
     for (;;) {
@@ -66,13 +83,100 @@ void PutLe32(std::FILE* f, std::uint32_t v) {
 
 }  // namespace
 
-QImage& CurrentFrame(Image& image) {
-    auto* d = image.impl();
-    return d->frames.empty() ? NullImage() : d->Current();
+Image::Impl::~Impl() {
+    if (!source) return;
+    std::lock_guard lock(Deferred().lock);
+    Deferred().images.erase(this);
 }
-const QImage& CurrentFrame(const Image& image) {
-    auto* d = image.impl();
-    return d->frames.empty() ? NullImage() : d->Current();
+
+void Image::Impl::Defer(QByteArray bytes, QSize size) {
+    source = std::make_unique<EncodedSource>();
+    source->bytes = std::move(bytes);
+    source->size = size;
+    delays.assign(1, 0);
+    std::lock_guard lock(Deferred().lock);
+    Deferred().images.insert(this);
+}
+
+QImage& Image::Impl::Current() {
+    if (source) {
+        std::lock_guard lock(source->lock);
+        if (frames.empty()) {
+            QImage frame;
+            if (std::shared_ptr<PendingDecode> pending = std::move(source->pending)) {
+                std::unique_lock wait(pending->lock);
+                pending->done.wait(wait, [&] { return pending->finished; });
+                frame = std::move(pending->frame);
+            } else {
+                frame = DecodeStill(source->bytes);
+            }
+            // The header promised a picture the body does not hold: it shows as
+            // transparent pixels of the promised size, and stays so.
+            if (frame.isNull() || frame.size() != source->size) {
+                frame = QImage(source->size, QImage::Format_ARGB32_Premultiplied);
+                frame.fill(0);
+                source->pinned = true;
+            }
+            frames.push_back(std::move(frame));
+            delays.assign(1, 0);
+            active = 0;
+        }
+        source->decodedOn = std::this_thread::get_id();
+    }
+    if (frames.empty()) return NullImage();
+    return frames[static_cast<size_t>(active)];
+}
+
+void Image::DecodeSoon() const {
+    Impl* d = d_.get();
+    if (!d->source) return;
+    std::lock_guard lock(d->source->lock);
+    if (!d->frames.empty() || d->source->pending) return;
+    auto pending = std::make_shared<PendingDecode>();
+    d->source->pending = pending;
+    std::thread([pending, bytes = d->source->bytes] {
+        QImage frame = DecodeStill(bytes);
+        std::lock_guard done(pending->lock);
+        pending->frame = std::move(frame);
+        pending->finished = true;
+        pending->done.notify_all();
+    }).detach();
+}
+
+QImage& Image::Impl::CurrentForWriting() {
+    QImage& frame = Current();
+    if (source) {
+        std::lock_guard lock(source->lock);
+        source->pinned = true;
+    }
+    return frame;
+}
+
+QImage& CurrentFrame(Image& image) { return image.impl()->CurrentForWriting(); }
+const QImage& CurrentFrame(const Image& image) { return image.impl()->Current(); }
+
+std::size_t Image::ReleaseDecodedImages() {
+    std::size_t released = 0;
+    const auto self = std::this_thread::get_id();
+    std::lock_guard all(Deferred().lock);
+    for (Impl* d : Deferred().images) {
+        std::lock_guard lock(d->source->lock);
+        if (d->source->pinned || d->frames.empty() || d->painter || d->source->decodedOn != self) continue;
+        released += static_cast<std::size_t>(d->frames.front().sizeInBytes());
+        d->frames.clear();
+        d->frames.shrink_to_fit();
+    }
+    return released;
+}
+
+std::size_t Image::DecodedDeferredBytes() {
+    std::size_t bytes = 0;
+    std::lock_guard all(Deferred().lock);
+    for (Impl* d : Deferred().images) {
+        std::lock_guard lock(d->source->lock);
+        for (const QImage& f : d->frames) bytes += static_cast<std::size_t>(f.sizeInBytes());
+    }
+    return bytes;
 }
 
 QImage& QtImage(Image& image) { return CurrentFrame(image); }
@@ -101,6 +205,10 @@ Image::Image(const Image& other) : d_(std::make_unique<Impl>()) { *this = other;
 
 Image& Image::operator=(const Image& other) {
     if (this != &other) {
+        if (other.d_->source && !d_->source) {
+            // The copy is a picture of its own: decoded now, and kept.
+            other.d_->Current();
+        }
         d_->frames = other.d_->frames;
         d_->delays = other.d_->delays;
         d_->active = other.d_->active;
@@ -118,7 +226,25 @@ Image::~Image() = default;
 std::unique_ptr<Image> Image::FromFile(const std::wstring& path) {
     QFile file(ToQString(path));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    return Decode(&file);
+    // A still PNG is only looked at here (its header gives the size); its pixels
+    // are decoded when something first draws it, so pictures of pages nobody
+    // opens cost their file's bytes, not their pixels. Other formats, and
+    // animations, are decoded at once.
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (reader.format() == "png" && size.isValid() && !size.isEmpty() && reader.imageCount() <= 1) {
+        auto out = std::make_unique<Image>();
+        out->d_->Defer(std::move(bytes), size);
+        return out;
+    }
+    buffer.seek(0);
+    QImageReader again(&buffer);
+    again.setDecideFormatFromContent(true);
+    return Decode(again);
 }
 
 std::unique_ptr<Image> Image::FromMemory(const void* data, std::size_t size) {
@@ -127,13 +253,15 @@ std::unique_ptr<Image> Image::FromMemory(const void* data, std::size_t size) {
                                                static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    return Decode(&buffer);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return Decode(reader);
 }
 
 std::unique_ptr<Image> Image::FromArgb(int width, int height, const Argb* pixels) {
     auto out = std::make_unique<Image>(width, height);
     if (out->IsNull() || !pixels) return nullptr;
-    QImage& img = out->d_->Current();
+    QImage& img = out->d_->CurrentForWriting();
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
         for (int x = 0; x < width; ++x) row[x] = Premultiply(pixels[y * width + x]);
@@ -141,13 +269,20 @@ std::unique_ptr<Image> Image::FromArgb(int width, int height, const Argb* pixels
     return out;
 }
 
-bool Image::IsNull() const { return d_->frames.empty(); }
-int Image::Width() const { return CurrentFrame(*this).width(); }
-int Image::Height() const { return CurrentFrame(*this).height(); }
+bool Image::IsNull() const { return d_->frames.empty() && !d_->source; }
+// A deferred picture answers its size without being decoded.
+int Image::Width() const {
+    if (d_->frames.empty() && d_->source) return d_->source->size.width();
+    return IsNull() ? 0 : d_->frames[static_cast<size_t>(d_->active)].width();
+}
+int Image::Height() const {
+    if (d_->frames.empty() && d_->source) return d_->source->size.height();
+    return IsNull() ? 0 : d_->frames[static_cast<size_t>(d_->active)].height();
+}
 
 std::uint32_t* Image::Bits() {
     if (IsNull()) return nullptr;
-    return reinterpret_cast<std::uint32_t*>(d_->Current().bits());
+    return reinterpret_cast<std::uint32_t*>(d_->CurrentForWriting().bits());
 }
 const std::uint32_t* Image::Bits() const {
     if (IsNull()) return nullptr;
@@ -163,16 +298,19 @@ Argb Image::GetPixel(int x, int y) const {
 
 void Image::SetPixel(int x, int y, Argb colour) {
     if (IsNull()) return;
-    QImage& img = d_->Current();
+    QImage& img = d_->CurrentForWriting();
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
     reinterpret_cast<std::uint32_t*>(img.scanLine(y))[x] = Premultiply(colour);
 }
 
 void Image::Fill(Argb colour) {
-    if (!IsNull()) d_->Current().fill(Premultiply(colour));
+    if (!IsNull()) d_->CurrentForWriting().fill(Premultiply(colour));
 }
 
-int Image::FrameCount() const { return static_cast<int>(d_->frames.size()); }
+int Image::FrameCount() const {
+    if (d_->frames.empty() && d_->source) return 1;
+    return static_cast<int>(d_->frames.size());
+}
 int Image::ActiveFrame() const { return d_->active; }
 
 bool Image::SelectActiveFrame(int index) {

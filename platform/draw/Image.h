@@ -3,9 +3,16 @@
 //
 // Pixels are 32-bit premultiplied ARGB (0xAARRGGBB words in native byte order),
 // the format the blits below copy fastest, with rows stored top-down: row 0 of
-// Bits() is the top row. Images decoded from files are converted to that format
-// once, at load. A multi-frame image (an animated GIF) keeps every frame; the
-// active frame is what drawing and pixel access see.
+// Bits() is the top row. A multi-frame image (an animated GIF) keeps every
+// frame; the active frame is what drawing and pixel access see.
+//
+// A still PNG from a file keeps the file's bytes and is decoded when its pixels
+// are first needed (its size is known at once). Such a picture's pixels can be
+// given back (ReleaseDecodedImages) while nothing shows it, and come back from
+// the bytes on the next use, the same as before. Writing into it (a painter,
+// Bits(), SetPixel, Fill) makes its pixels its own: they are kept from then on.
+// A body that turns out not to decode shows as transparent pixels of the size
+// its header gave.
 //
 // An Image is owned by whoever created it (unique_ptr from the loaders). It is not
 // locked: one thread draws into a given image at a time. Loaders answer nullptr on
@@ -35,7 +42,8 @@ public:
     ~Image();
 
     // Decodes PNG, GIF (all frames), BMP, ICO and JPEG from a file; nullptr when the
-    // file is missing or cannot be decoded.
+    // file is missing or cannot be decoded (for a still PNG: when its header
+    // cannot be read).
     static std::unique_ptr<Image> FromFile(const std::wstring& path);
     // The same from bytes in memory (a resource).
     static std::unique_ptr<Image> FromMemory(const void* data, std::size_t size);
@@ -72,6 +80,19 @@ public:
     // info header, bottom-up rows, at 24 bits (colour) or 1, 4 or 8 bits (grey
     // palette). False when the depth is not one of those or the file cannot be created.
     bool SaveBmp(const std::wstring& path, int bitsPerPixel = 24) const;
+
+    // Starts decoding a deferred picture on a thread of its own, so that the
+    // pixels are ready (or nearly) when it is first drawn; nothing for other
+    // images or when the pixels are there or on their way.
+    void DecodeSoon() const;
+
+    // Gives back the pixels of every deferred picture that the calling thread
+    // decoded and nothing has written into; they are decoded again when next
+    // used. Answers the bytes given back. Call only while this thread draws none
+    // of them (between paint passes).
+    static std::size_t ReleaseDecodedImages();
+    // Bytes of pixels that deferred pictures hold now (every thread's).
+    static std::size_t DecodedDeferredBytes();
 
     struct Impl;
     Impl* impl() const { return d_.get(); }

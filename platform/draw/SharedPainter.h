@@ -15,7 +15,7 @@ class SharedPainter {
 public:
     explicit SharedPainter(Image& image) : impl_(image.impl()) {
         if (!impl_->painter) {
-            impl_->painter = new QPainter(&impl_->Current());
+            impl_->painter = new QPainter(&impl_->CurrentForWriting());
         }
         ++impl_->painterUsers;
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QBackingStore>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -159,6 +160,11 @@ public:
     QPoint lastPressPos_;
     Qt::MouseButton lastPressButton_ = Qt::NoButton;
     QRect appliedGeometry_;
+    // The frame PresentPixels is putting on the screen right now (HostPresent).
+    struct Presenting {
+        const std::uint32_t* pixels = nullptr;
+        int width = 0, height = 0, stride = 0;
+    } presenting_;
 
 protected:
     // Tab is a key for the window procedure, not Qt's focus chain.
@@ -219,31 +225,42 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         if (!hwnd_) return;
         // Only the part asked for is drawn: a control that repaints every frame
-        // costs its own size, not the window's. An ordinary window's pixels are
-        // kept opaque (PresentPixels), so they are drawn straight from where
-        // they are kept; a layered window's are copied and keyed first.
+        // costs its own size, not the window's. While PresentPixels hands a frame
+        // straight to the screen, it is drawn from there. Otherwise an ordinary
+        // window's pixels are kept opaque (PresentPixels), so they are drawn
+        // straight from where they are kept; a layered window's are copied and
+        // keyed first.
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (presenting_.pixels) {
+            const QImage view(reinterpret_cast<const uchar*>(presenting_.pixels), presenting_.width, presenting_.height,
+                              presenting_.stride, QImage::Format_RGB32);
+            const QRect area = e->rect() & view.rect();
+            if (!area.isEmpty()) p.drawImage(area.topLeft(), view, area);
+            return;
+        }
         QRect part;
         QImage keyed;
         int pixelWidth = 0, pixelHeight = 0;
         bool perPixel = false;
+        bool kept = true;
         {
             std::lock_guard lock(LayerMutex());
             auto win = FindLocked(hwnd_);
-            if (!win || win->pixelWidth <= 0) return;
-            pixelWidth = win->pixelWidth;
-            pixelHeight = win->pixelHeight;
+            if (!win) return;
+            kept = win->keepPixels || !win->pixels.empty();
+            pixelWidth = std::max(0, win->pixelWidth);
+            pixelHeight = std::max(0, win->pixelHeight);
             part = e->rect().intersected(QRect(0, 0, pixelWidth, pixelHeight));
             perPixel = (win->exStyle & WS_EX_LAYERED) && win->perPixelAlpha;
             const bool colorKey = (win->exStyle & WS_EX_LAYERED) && (win->layeredFlags & LWA_COLORKEY);
             if (!part.isEmpty()) {
-                const QImage kept(reinterpret_cast<const uchar*>(win->pixels.data()), pixelWidth, pixelHeight,
-                                  pixelWidth * 4, QImage::Format_ARGB32_Premultiplied);
+                const QImage pixels(reinterpret_cast<const uchar*>(win->pixels.data()), pixelWidth, pixelHeight,
+                                    pixelWidth * 4, QImage::Format_ARGB32_Premultiplied);
                 if (!colorKey) {
-                    p.drawImage(part.topLeft(), kept, part);
+                    p.drawImage(part.topLeft(), pixels, part);
                 } else {
-                    keyed = kept.copy(part);
+                    keyed = pixels.copy(part);
                     const COLORREF key = win->colorKey;
                     const QRgb k = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
                     for (int y = 0; y < keyed.height(); ++y) {
@@ -255,6 +272,12 @@ protected:
             }
         }
         if (!keyed.isNull()) p.drawImage(part.topLeft(), keyed);
+        if (!kept) {
+            // Nothing of this window's picture is kept: the window paints it again.
+            const QRect r = e->rect();
+            const RECT again{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+            InvalidateRect(hwnd_, &again, FALSE);
+        }
         if (pixelWidth < width() || pixelHeight < height()) {
             // Not drawn yet: opaque black rather than whatever was there.
             QRegion rest(e->rect());
@@ -663,7 +686,13 @@ void HostApplyState(HWND hwnd) {
     if (host->isEnabled() != enabled && edit) host->setEnabled(enabled);
     host->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     if (!visible) {
-        if (host->isVisible()) host->hide();
+        if (host->isVisible()) {
+            host->hide();
+            // A hidden window's backing store (window-sized, shared with the
+            // display server) holds nothing anybody sees; Qt makes it anew at the
+            // window's size when the window is shown and painted again.
+            if (QBackingStore* store = host->backingStore()) store->resize(QSize(0, 0));
+        }
     } else if (minimized) {
         if (!host->isMinimized()) host->showMinimized();
     } else if (maximized) {
@@ -681,6 +710,35 @@ void HostRepaint(HWND hwnd, const RECT& area) {
     if (HostWindow* host = HostOf(hwnd))
         host->update(QRect(area.left, area.top, std::max(0L, static_cast<long>(area.right - area.left)),
                            std::max(0L, static_cast<long>(area.bottom - area.top))));
+}
+
+bool HostPresent(HWND hwnd, const std::uint32_t* pixels, int width, int height, int strideBytes, const RECT& area) {
+    HostWindow* host = HostOf(hwnd);
+    if (!host || !host->isWindow() || !host->isVisible() || host->presenting_.pixels) return false;
+    const QRect r = QRect(area.left, area.top, area.right - area.left, area.bottom - area.top) &
+                    QRect(0, 0, width, height);
+    if (r.isEmpty()) return true;
+    host->presenting_ = {pixels, width, height, strideBytes};
+    host->repaint(r);
+    host->presenting_ = {};
+    return true;
+}
+
+std::vector<std::uint32_t> HostStorePixels(HWND hwnd, int* width, int* height) {
+    HostWindow* host = HostOf(hwnd);
+    QBackingStore* store = host && host->isWindow() ? host->backingStore() : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return {};
+    const QImage image = static_cast<QImage*>(device)->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = std::min(image.width(), host->width()), h = std::min(image.height(), host->height());
+    std::vector<std::uint32_t> out(static_cast<size_t>(std::max(0, w)) * std::max(0, h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::copy(row, row + w, out.begin() + static_cast<long>(y) * w);
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return out;
 }
 
 void HostStartSystemMove(HWND hwnd) {

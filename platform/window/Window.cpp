@@ -705,7 +705,15 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                     cmd == SW_SHOWDEFAULT);
         if (cmd != SW_HIDE) win->activateOnShow = activate;
         switch (cmd) {
-        case SW_HIDE: win->visible = false; break;
+        case SW_HIDE:
+            win->visible = false;
+            // Nothing shows a hidden top-level window's picture, and showing it
+            // again repaints it whole: its copy of the pixels goes now.
+            if (!(win->style & WS_CHILD)) {
+                std::vector<std::uint32_t>().swap(win->pixels);
+                win->pixelWidth = win->pixelHeight = 0;
+            }
+            break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE: win->visible = true; win->minimized = true; break;
         case SW_MAXIMIZE: win->visible = true; win->minimized = false; win->maximized = true; break;
@@ -1030,17 +1038,49 @@ void CopyPixels(WindowData& win, const std::uint32_t* pixels, int width, int hei
 BOOL PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, int strideBytes, bool bottomUp,
                    const RECT& area) {
     if (!pixels || width <= 0 || height <= 0 || strideBytes < width * 4) return FALSE;
+    bool direct = false;
     {
         std::lock_guard lock(L().mutex);
         auto win = FindLocked(hwnd);
         if (!win) return FALSE;
         win->perPixelAlpha = false;
+        direct = !win->keepPixels && !bottomUp && !(win->style & WS_CHILD) && !(win->exStyle & WS_EX_LAYERED) &&
+                 win->visible && !win->minimized && win->queue->thread == std::this_thread::get_id();
+    }
+    if (direct && HostPresent(hwnd, pixels, width, height, strideBytes, area)) {
+        // On the screen now; a copy kept while the window could not show it is stale.
+        std::lock_guard lock(L().mutex);
+        if (auto win = FindLocked(hwnd); win && !win->pixels.empty()) {
+            std::vector<std::uint32_t>().swap(win->pixels);
+            win->pixelWidth = win->pixelHeight = 0;
+        }
+        return TRUE;
+    }
+    {
+        std::lock_guard lock(L().mutex);
+        auto win = FindLocked(hwnd);
+        if (!win) return FALSE;
         CopyPixels(*win, pixels, width, height, strideBytes, bottomUp, area, true);
     }
     // Only what changed goes to the screen: a stream of live colours repaints
     // one control, not the whole window, every frame.
     RunOnOwner(hwnd, [hwnd, area] { HostRepaint(hwnd, area); });
     return TRUE;
+}
+
+BOOL KeepPresentedPixels(HWND hwnd, BOOL keep) {
+    std::lock_guard lock(L().mutex);
+    auto win = FindLocked(hwnd);
+    if (!win) return FALSE;
+    win->keepPixels = keep != FALSE;
+    return TRUE;
+}
+
+std::vector<std::uint32_t> GetShownPixelsForTesting(HWND hwnd, int* width, int* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (!IsWindowThread(hwnd)) return {};
+    return HostStorePixels(hwnd, width, height);
 }
 
 BOOL UpdateLayeredWindowPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, int strideBytes,
@@ -1085,12 +1125,17 @@ BOOL SetWindowRgn(HWND hwnd, const std::vector<RECT>& rects, BOOL redraw) {
 }
 
 std::vector<std::uint32_t> GetWindowPixels(HWND hwnd, int* width, int* height) {
-    std::lock_guard lock(L().mutex);
-    auto win = FindLocked(hwnd);
-    if (width) *width = win ? win->pixelWidth : 0;
-    if (height) *height = win ? win->pixelHeight : 0;
-    if (!win) return {};
-    return win->pixels;
+    {
+        std::lock_guard lock(L().mutex);
+        auto win = FindLocked(hwnd);
+        if (width) *width = win ? win->pixelWidth : 0;
+        if (height) *height = win ? win->pixelHeight : 0;
+        if (!win) return {};
+        if (win->keepPixels || !win->pixels.empty() || win->queue->thread != std::this_thread::get_id())
+            return win->pixels;
+    }
+    // Without a kept copy what the window shows is in its backing store.
+    return HostStorePixels(hwnd, width, height);
 }
 
 BOOL SaveWindowImage(HWND hwnd, const std::string& pngPath) {
@@ -1100,12 +1145,14 @@ BOOL SaveWindowImage(HWND hwnd, const std::string& pngPath) {
     {
         std::lock_guard lock(L().mutex);
         auto win = FindLocked(hwnd);
-        if (!win || win->pixelWidth <= 0 || win->pixelHeight <= 0) return FALSE;
+        if (!win) return FALSE;
         pixels = win->pixels;
         w = win->pixelWidth;
         h = win->pixelHeight;
         alpha = (win->exStyle & WS_EX_LAYERED) && win->perPixelAlpha;
     }
+    if (w <= 0 || h <= 0) pixels = GetWindowPixels(hwnd, &w, &h);
+    if (w <= 0 || h <= 0) return FALSE;
     return HostSavePng(pixels, w, h, alpha, pngPath) ? TRUE : FALSE;
 }
 

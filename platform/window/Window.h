@@ -95,6 +95,17 @@ BOOL UpdateWindow(HWND hwnd);  // sends WM_PAINT now when something is invalid
 // first, as device-independent sections do. Any thread.
 BOOL PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, int strideBytes,
                    bool bottomUp, const RECT& area);
+// Whether the layer keeps its own copy of what PresentPixels put on screen (on
+// by default; GetWindowPixels and SaveWindowImage read it). Without the copy a
+// shown, ordinary top-level window's pixels go straight to the screen from the
+// caller's frame during the call on the owner thread (else they are kept until
+// shown), and anything else that needs them again is asked for with a paint
+// (WM_PAINT). FALSE for an unknown window.
+BOOL KeepPresentedPixels(HWND hwnd, BOOL keep);
+// For tests: what the window's backing store holds (the shown pixels, child
+// windows included; premultiplied ARGB, top row first). Owner thread; empty
+// when the window shows nothing.
+std::vector<std::uint32_t> GetShownPixelsForTesting(HWND hwnd, int* width, int* height);
 // A layered window with per-pixel alpha: the whole picture is replaced and shown
 // with its alpha, times the constant alpha.
 BOOL UpdateLayeredWindowPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height,
@@ -103,7 +114,10 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
 // A window region made of rectangles (client coordinates); none = the whole window.
 BOOL SetWindowRgn(HWND hwnd, const std::vector<RECT>& rects, BOOL redraw);
 // What the window shows now (premultiplied ARGB, top row first); for tests and
-// screenshots. Empty when the window never got pixels.
+// screenshots. Empty when the window never got pixels, and for a top-level
+// window from the moment it is hidden until it is painted again. A window that
+// keeps no copy (KeepPresentedPixels) answers its backing store on its own
+// thread (child windows included, alpha opaque) and nothing elsewhere.
 std::vector<std::uint32_t> GetWindowPixels(HWND hwnd, int* width, int* height);
 BOOL SaveWindowImage(HWND hwnd, const std::string& pngPath);
 

@@ -84,6 +84,8 @@ struct WindowData {
     bool perPixelAlpha = false;
     std::vector<RECT> region;
     std::vector<std::uint32_t> pixels;  // premultiplied ARGB, top row first
+    // Whether the layer keeps a copy of what it presents (KeepPresentedPixels).
+    bool keepPixels = true;
     int pixelWidth = 0;
     int pixelHeight = 0;
     std::map<UINT_PTR, WindowTimer> timers;
@@ -142,6 +144,13 @@ void HostApplyState(HWND hwnd);  // flags, geometry, title, visibility, mask
 void HostRepaint(HWND hwnd);
 // Repaints the part of the window's pixels that changed (client coordinates).
 void HostRepaint(HWND hwnd, const RECT& area);
+// Puts `area` of a top-down frame on the screen now, through the window's own
+// paint (owner thread). False, nothing drawn, when the window cannot show it
+// that way (not shown, no Qt window).
+bool HostPresent(HWND hwnd, const std::uint32_t* pixels, int width, int height, int strideBytes, const RECT& area);
+// The pixels of the window's backing store (what it shows), premultiplied ARGB,
+// top row first; empty when it has none. Owner thread.
+std::vector<std::uint32_t> HostStorePixels(HWND hwnd, int* width, int* height);
 void HostStartSystemMove(HWND hwnd);
 void HostActivate(HWND hwnd);
 void HostSetCursor(HWND hwnd, std::uintptr_t id);

@@ -7,15 +7,20 @@ namespace TesselUI {
 
 namespace {
 
+constexpr long long kDecodeEarlyPixels = 512 * 1024;
+
 bool IsOpaque(const Gdiplus::Image& image) {
     if (image.FrameCount() != 1) return false;
     const int w = image.Width(), h = image.Height();
     const auto* row = reinterpret_cast<const std::uint8_t*>(image.Bits());
     if (!row || w <= 0) return false;
+    // A row at a time, all its pixels together: the window's background is a
+    // million pixels, looked at once, before the first frame.
     for (int y = 0; y < h; ++y, row += image.Stride()) {
         const auto* px = reinterpret_cast<const std::uint32_t*>(row);
-        for (int x = 0; x < w; ++x)
-            if ((px[x] >> 24) != 0xFF) return false;
+        std::uint32_t all = 0xFFFFFFFFu;
+        for (int x = 0; x < w; ++x) all &= px[x];
+        if ((all >> 24) != 0xFF) return false;
     }
     return true;
 }
@@ -37,7 +42,10 @@ BOOL MPicture::Adopt(std::unique_ptr<Gdiplus::Image> image, const wchar_t* path,
     imageCount_ = cells;
     imageCellWidth_ = static_cast<int>(image_->Width()) / cells;
     imageHeight_ = static_cast<int>(image_->Height());
-    opaque_ = IsOpaque(*image_);
+    opaque_ = -1;  // looked at when first drawn: the pixels may not be decoded yet
+    // A window-sized picture (the background) is drawn in the window's first
+    // frame: its decoding runs beside the rest of the window's making.
+    if (static_cast<long long>(image_->Width()) * image_->Height() >= kDecodeEarlyPixels) image_->DecodeSoon();
     UpdateControl(TRUE, FALSE);
     return TRUE;
 }
@@ -70,8 +78,11 @@ void MPicture::SetShowModePart(CRect source) {
 }
 
 bool MPicture::DrawsDirectly() const {
-    return opaque_ && image_ == owned_.get() && imageCount_ == 1 && params_.mode == SHOW_MODE_NORMAL &&
-           imageCellWidth_ == rect_.Width() && imageHeight_ == rect_.Height();
+    if (!(image_ && image_ == owned_.get() && imageCount_ == 1 && params_.mode == SHOW_MODE_NORMAL &&
+          imageCellWidth_ == rect_.Width() && imageHeight_ == rect_.Height()))
+        return false;
+    if (opaque_ < 0) opaque_ = IsOpaque(*image_) ? 1 : 0;
+    return opaque_ == 1;
 }
 
 void MPicture::DrawControl(HDC& hdc, CRect) {

@@ -339,6 +339,25 @@ void MControl::UpdateMemDC(HDC&, int cx, int cy) {
     update_ = TRUE;
 }
 
+void MControl::ReleaseCaches() {
+    {
+        std::lock_guard lock(areaLock_);
+        for (MControl* a : areas_) a->ReleaseCaches();
+    }
+    {
+        std::lock_guard lock(controlLock_);
+        for (MControl* c : controls_) c->ReleaseCaches();
+    }
+    if (memDC_.bitmap) {
+        memDC_.dc.SelectImage(nullptr);
+        delete memDC_.bitmap;
+        memDC_.bitmap = nullptr;
+        memDC_.oldBitmap = nullptr;
+        memDC_.size = CSize(0, 0);
+    }
+    update_ = FALSE;
+}
+
 void MControl::UpdateAnimateDC(HDC&, int cx, int cy) {
     delete animateDC_.bitmap;
     animateDC_.bitmap = new platform::draw::Image(cx, cy);

@@ -78,6 +78,18 @@ void Manager::DeleteWnd(MWindow* wnd) {
     Wnds().erase(wnd);
 }
 
+bool Manager::OtherWindowShown(HWND except) {
+    const DWORD thread = platform::GetCurrentThreadId();
+    std::lock_guard lock(WndLock());
+    for (MWindow* wnd : Wnds()) {
+        const HWND h = wnd->GetSafeHwnd();
+        if (h && h != except && platform::IsWindowVisible(h) &&
+            platform::GetWindowThreadProcessId(h, nullptr) == thread)
+            return true;
+    }
+    return false;
+}
+
 bool Manager::HasWnd(MWindow* wnd) {
     std::lock_guard lock(WndLock());
     return Wnds().count(wnd) != 0;

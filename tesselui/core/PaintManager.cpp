@@ -435,6 +435,9 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case W::WM_PAINT:
         OnPaint();
         return 1;
+    case W::WM_SHOWWINDOW:
+        if (!w) ReleaseWhileHidden();
+        return 0;
     case W::WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(l);
         if (!info) return 1;

@@ -1,5 +1,7 @@
 // PaintManager services: the paint pass, the banner message, control timers,
 // the shared animation timer, the caret, drop bitmaps and the background.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -129,6 +131,35 @@ void PaintManager::OnPaint() {
     // coming (the timer restarts with every paint).
     if (!keepLastFrame_) W::SetTimer(hwnd_, kFrameReleaseTimer, kFrameReleaseMs, nullptr);
     if (paintPauseMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paintPauseMs_));
+}
+
+void PaintManager::KeepLastFrame(BOOL keep) {
+    keepLastFrame_ = keep;
+    if (!keep) lastFrame_.reset();
+    if (hwnd_) W::KeepPresentedPixels(hwnd_, keep);
+}
+
+std::size_t PaintManager::ReleaseWhileHidden() {
+    // Showing again composes the whole frame anew.
+    if (!keepLastFrame_) {
+        W::KillTimer(hwnd_, kFrameReleaseTimer);
+        lastFrame_.reset();
+    }
+    {
+        std::lock_guard lock(areaLock_);
+        for (MControl* c : areas_) c->ReleaseCaches();
+    }
+    {
+        std::lock_guard lock(controlLock_);
+        for (MControl* c : controls_) c->ReleaseCaches();
+    }
+    // A popup closing over a window that stays must not cost that window its
+    // pictures: they go only when nothing of this thread is on the screen.
+    if (Manager::OtherWindowShown(hwnd_)) return 0;
+    const std::size_t released = D::Image::ReleaseDecodedImages();
+    // Small pictures lived in the heap; hand its free pages back as well.
+    malloc_trim(0);
+    return released;
 }
 
 void PaintManager::PaintBanner(D::Dc& dc) {

@@ -202,6 +202,10 @@ public:
     void Draw(HDC& hdc, CRect update);
     // Makes the memory image current; re-creates the bitmap only when the size changes.
     void UpdateMemDC(HDC& hdc, int cx, int cy);
+    // Gives back the pre-rendered state cells of this control and its children;
+    // each is drawn again the next time it is shown (a hidden window keeps none).
+    // Window thread, between paint passes.
+    virtual void ReleaseCaches();
     // Always re-creates the animation image and sets the animate flag.
     void UpdateAnimateDC(HDC& hdc, int cx, int cy);
     MemoryDC& GetMemDC() { return memDC_; }

@@ -41,7 +41,7 @@ private:
     bool DrawsDirectly() const;
 
     std::unique_ptr<Gdiplus::Image> owned_;
-    bool opaque_ = false;
+    mutable int opaque_ = -1;  // -1 not looked at yet, 0 no, 1 yes
     ShowModeParams params_;
 };
 

@@ -50,6 +50,8 @@ public:
     static void AddWnd(MWindow* wnd);
     static void DeleteWnd(MWindow* wnd);
     static bool HasWnd(MWindow* wnd);
+    // Whether a toolkit window of the calling thread other than `except` is shown.
+    static bool OtherWindowShown(HWND except);
 
     static HINSTANCE m_hInstance;
     static CString m_fontname;

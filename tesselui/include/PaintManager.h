@@ -277,11 +277,17 @@ public:
     // Whether the frame is kept for GetLastFrame after the paints stop (on by
     // default, for tools and tests). A window that nobody reads back turns it
     // off and saves a window-sized bitmap: the frame is then freed once no paint
-    // came for kFrameReleaseMs.
-    void KeepLastFrame(BOOL keep) {
-        keepLastFrame_ = keep;
-        if (!keep) lastFrame_.reset();
-    }
+    // came for kFrameReleaseMs, and the window layer keeps no copy of it either
+    // (platform::KeepPresentedPixels): each paint goes straight to the screen.
+    void KeepLastFrame(BOOL keep);
+
+    // While the window is hidden it keeps no pictures: on hiding, every
+    // control's pre-rendered cells go, and once no window of this thread shows,
+    // the decoded skin pictures go too (they come back from their files' bytes
+    // when next drawn). Showing repaints the whole window, drawn as before.
+    // Window thread; called for WM_SHOWWINDOW with 0. Answers the bytes of
+    // decoded pictures given back.
+    std::size_t ReleaseWhileHidden();
 
     // Message numbers the paint manager keeps for itself.
     static constexpr UINT kTickMessage = 0xC0DE;

@@ -293,3 +293,87 @@ TEST_F(ProgramOnX, AKeyGetsVolumeUpByMouseAndASecondStartShowsTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's place on the screen, or x < 0 while no window of that name shows.
+void LocateShown(const std::string& display, int& x, int& y) {
+    const std::string xdotool = std::getenv("KEYLOFT_XDOTOOL") ? std::getenv("KEYLOFT_XDOTOOL") : "xdotool";
+    x = y = -1;
+    std::istringstream lines(Output("DISPLAY=" + display + " " + xdotool +
+                                    " search --onlyvisible --name '^Keyloft$' getwindowgeometry --shell 2>/dev/null"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    }
+}
+
+}  // namespace
+
+// Hidden by the program (as the close prompt's "hide" leaves it) the window gives
+// its pictures and its backing store back; a second start shows it, and the
+// screen shows exactly what it showed before.
+TEST_F(ProgramOnX, AWindowHiddenAndShownAgainShowsTheSamePixels) {
+    ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
+    UserFolders home;
+    const fs::path log = home.Root() / "reports.log";
+    setenv("KEYLOFT_HIDE_AFTER_MS", "9000", 1);
+    pid_ = Start(home.Root(), log);
+    unsetenv("KEYLOFT_HIDE_AFTER_MS");
+
+    int x = -1, y = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (x < 0 && std::chrono::steady_clock::now() < end && WaitFor(pid_, 0) == -1) LocateShown(Display(), x, y);
+    ASSERT_GE(x, 0) << "the program's window never showed";
+    // Start-up talks to the keyboard and opens the key page; wait until the log
+    // has been quiet for a second (well before the window hides itself).
+    std::size_t size = 0;
+    for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::size_t now = Slurp(log).size();
+        quiet = now == size && now > 0 ? quiet + 1 : 0;
+        size = now;
+    }
+    LocateShown(Display(), x, y);
+    ASSERT_GE(x, 0);
+    auto window = [&] {
+        std::vector<std::uint32_t> area;
+        if (!Screen().Grab()) return area;
+        for (int row = 0; row < 720; ++row)
+            for (int col = 0; col < 1280; ++col) area.push_back(Screen().At(x + col, y + row));
+        return area;
+    };
+    const std::vector<std::uint32_t> before = window();
+    ASSERT_FALSE(before.empty());
+
+    const auto hideBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (x >= 0 && std::chrono::steady_clock::now() < hideBy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        LocateShown(Display(), x, y);
+    }
+    ASSERT_LT(x, 0) << "the window did not hide itself";
+
+    pid_t second = Start(home.Root(), home.Root() / "second.log");
+    EXPECT_EQ(WaitFor(second, 20000), 0);
+    const auto showBy = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (x < 0 && std::chrono::steady_clock::now() < showBy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        LocateShown(Display(), x, y);
+    }
+    ASSERT_GE(x, 0) << "a second start did not show the window";
+    std::vector<std::uint32_t> after;
+    std::size_t differing = before.size();
+    // Painting follows the map; give it a moment before comparing.
+    for (int attempt = 0; attempt < 30 && differing != 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        after = window();
+        if (after.size() != before.size()) continue;
+        differing = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i];
+    }
+    if (differing != 0) {
+        keyloft::testing::ScreenReader::SavePng(before, 1280, 720, L"app-window-x11-before-hide.png");
+        keyloft::testing::ScreenReader::SavePng(after, 1280, 720, L"app-window-x11-after-show.png");
+    }
+    EXPECT_EQ(differing, 0u) << "pixels that differ (app-window-x11-before-hide.png, app-window-x11-after-show.png)";
+}

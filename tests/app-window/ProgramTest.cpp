@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -64,6 +65,8 @@ public:
         }
     }
 
+    pid_t pid() const { return pid_; }
+
 private:
     pid_t pid_ = -1;
     bool done_ = false;
@@ -93,6 +96,35 @@ TEST(Program, OneInstanceAndTheQuitMessage) {
     EXPECT_EQ(first.WaitFor(500), -1);
     EXPECT_TRUE(InstanceChannel::PostMessage(kName, InstanceMessage{0x69B, 610, 0}, run));
     EXPECT_EQ(first.WaitFor(10000), 0) << "610 ends the program normally";
+
+    std::error_code ec;
+    fs::remove_all(home, ec);
+}
+
+// The start-up version check runs over https in the helper beside the program:
+// the program itself maps no TLS library, before or after the check.
+TEST(Program, MapsNoTlsLibrary) {
+    ASSERT_NE(std::getenv("KEYLOFT_PROGRAM"), nullptr);
+    const fs::path home = fs::temp_directory_path() / ("keyloft-program-tls-" + std::to_string(getpid()));
+    for (const char* sub : {"data", "config", "run"}) fs::create_directories(home / sub);
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string run = (home / "run").string();
+
+    Program program(home);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(InstanceChannel::SocketPath(kName, run)) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(InstanceChannel::SocketPath(kName, run)));
+    // The check is queued first on the worker; give it time to run.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(program.WaitFor(0), -1);
+    std::ifstream maps("/proc/" + std::to_string(program.pid()) + "/maps");
+    ASSERT_TRUE(maps.good());
+    std::vector<std::string> found;
+    for (std::string line; std::getline(maps, line);)
+        for (const char* library : {"libcrypto", "libssl", "libcurl", "libgnutls"})
+            if (line.find(library) != std::string::npos) found.push_back(line);
+    EXPECT_TRUE(found.empty()) << found.size() << " mappings, the first: " << (found.empty() ? "" : found[0]);
 
     std::error_code ec;
     fs::remove_all(home, ec);

@@ -155,6 +155,39 @@ TEST_F(UserFolders, LanguageTextsComeFromTheSectionOfTheCurrentFile) {
     EXPECT_EQ(GetLanguageText(kDialogSection, 5), L"");
 }
 
+// Texts follow the file as it is now: an edit of the same length, a longer
+// one, a file replaced by another and a file taken away all show at once.
+TEST_F(UserFolders, AnEditedLanguageFileShowsAtTheNextCall) {
+    namespace fs = std::filesystem;
+    const fs::path file = dir_ / "program/language/1034.lan";
+    SetCurrentLanguageId(1034);
+    struct Step {
+        const char* what;
+        std::string contents;  // empty: the file is removed
+        std::wstring text5;
+    };
+    const Step steps[] = {
+        {"first", "[KB.DIALOG]\n5=Uno\n", L"Uno"},
+        {"same length", "[KB.DIALOG]\n5=Dos\n", L"Dos"},
+        {"longer", "[KB.DIALOG]\n5=Tres tres\n", L"Tres tres"},
+        {"removed", "", L""},
+        {"back", "[KB.DIALOG]\n5=Cuatro\n", L"Cuatro"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::error_code ec;
+        if (step.contents.empty()) {
+            fs::remove(file, ec);
+        } else {
+            // A new file under the name, as editors save: a new inode, whatever its time.
+            WriteBytes(dir_ / "program/language/next.lan", step.contents);
+            fs::rename(dir_ / "program/language/next.lan", file, ec);
+        }
+        EXPECT_EQ(GetLanguageText(kDialogSection, 5), step.text5);
+        EXPECT_EQ(GetLanguageText(kDialogSection, 5), step.text5) << "asked again";
+    }
+}
+
 TEST_F(UserFolders, SoftwareInformationIsReadInItsOrder) {
     const std::string ordered =
         "<config><device.info/><software name=\"Kb\" version=\"1.0.1\"><website url=\"w\"/><store url=\"s\"/>"

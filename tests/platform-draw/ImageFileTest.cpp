@@ -66,6 +66,75 @@ TEST(ImageFile, MissingOrGarbageFilesGiveNull) {
     EXPECT_EQ(Image::FromMemory(junk, sizeof junk), nullptr);
 }
 
+// A still PNG is decoded when first used, can give its pixels back and gives
+// the same pixels again; pixels written into stay; a decode started early on
+// another thread gives the same pixels, also when the image goes first.
+TEST(ImageFile, DeferredPngPixelsComeBackTheSame) {
+    Image made(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) made.SetPixel(x, y, 0xFF000000u | static_cast<Argb>(x * 4 << 16 | y * 5 << 8 | (x ^ y)));
+    const std::wstring path = TempPath("deferred.png");
+    ASSERT_TRUE(made.SavePng(path));
+    auto pixels = [](const Image& img) {
+        std::vector<Argb> out;
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x) out.push_back(img.GetPixel(x, y));
+        return out;
+    };
+    const std::size_t before = Image::DecodedDeferredBytes();
+    auto img = Image::FromFile(path);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Width(), 64);
+    EXPECT_EQ(img->Height(), 48);
+    EXPECT_EQ(Image::DecodedDeferredBytes(), before) << "nothing decoded before the pixels are used";
+    const std::vector<Argb> first = pixels(*img);
+    EXPECT_EQ(first, pixels(made));
+    EXPECT_EQ(Image::DecodedDeferredBytes(), before + 64 * 48 * 4);
+
+    EXPECT_GE(Image::ReleaseDecodedImages(), 64u * 48 * 4);
+    EXPECT_EQ(Image::DecodedDeferredBytes(), 0u);
+    EXPECT_EQ(img->Width(), 64);
+    EXPECT_EQ(pixels(*img), first);
+
+    img->SetPixel(0, 0, 0xFF123456);
+    Image::ReleaseDecodedImages();
+    EXPECT_EQ(img->GetPixel(0, 0), 0xFF123456u) << "written pixels are kept";
+
+    auto early = Image::FromFile(path);
+    ASSERT_TRUE(early);
+    early->DecodeSoon();
+    EXPECT_EQ(pixels(*early), first);
+    auto gone = Image::FromFile(path);
+    ASSERT_TRUE(gone);
+    gone->DecodeSoon();
+    gone.reset();
+}
+
+// A PNG whose header reads but whose pixels do not is a transparent picture of
+// the header's size, not a failure later on.
+TEST(ImageFile, APngCutAfterItsHeaderShowsTransparent) {
+    Image made(20, 10);
+    made.Fill(0xFF00FF00);
+    const std::wstring whole = TempPath("whole.png"), cut = TempPath("cut.png");
+    ASSERT_TRUE(made.SavePng(whole));
+    std::vector<unsigned char> bytes = ReadAll(whole);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t data = text.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    {
+        // The image data's chunk begins, and the file ends two bytes into it.
+        std::ofstream out(std::string(cut.begin(), cut.end()), std::ios::binary);
+        out.write(text.data(), static_cast<std::streamsize>(data + 6));
+    }
+    auto img = Image::FromFile(cut);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Width(), 20);
+    EXPECT_EQ(img->Height(), 10);
+    EXPECT_EQ(img->GetPixel(5, 5), 0u);
+    const Image& shown = *img;
+    EXPECT_NE(shown.Bits(), nullptr) << "a picture of its size to draw";
+}
+
 TEST(ImageFile, GifKeepsEveryFrameAndItsDelay) {
     const Argb colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
     std::vector<Image> frames;

@@ -146,6 +146,49 @@ TEST(WindowLayer, PresentedPixelsLandWhereTheyBelong) {
     DestroyWindow(hwnd);
 }
 
+// A shown window that keeps no copy puts each frame straight into what it
+// shows: the same pixels as the kept copy gives, partial updates included;
+// hidden it keeps the frame until it is shown, and the layer asks for a paint
+// when something needs the pixels again.
+TEST(WindowLayer, WithoutAKeptCopyTheSamePixelsReachTheScreen) {
+    Recorder rec;
+    HWND hwnd = MakeWindow(&rec);
+    std::vector<std::uint32_t> frame(160 * 120);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    std::vector<std::uint32_t> blue(160 * 120, 0xFF0000FF);
+    const RECT all{0, 0, 160, 120}, part{150, 110, 160, 120};
+    ShowWindow(hwnd, SW_SHOWNA);
+    PumpUntil([&] { return !rec.Messages(WM_PAINT).empty(); });
+
+    ASSERT_TRUE(PresentPixels(hwnd, frame.data(), 160, 120, 160 * 4, false, all));
+    ASSERT_TRUE(PresentPixels(hwnd, blue.data(), 160, 120, 160 * 4, false, part));
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> kept = GetWindowPixels(hwnd, &w, &h);
+    ASSERT_EQ(kept.size(), frame.size());
+
+    ASSERT_TRUE(KeepPresentedPixels(hwnd, FALSE));
+    std::vector<std::uint32_t> black(160 * 120, 0xFF000000);
+    PresentPixels(hwnd, black.data(), 160, 120, 160 * 4, false, all);
+    ASSERT_TRUE(PresentPixels(hwnd, frame.data(), 160, 120, 160 * 4, false, all));
+    ASSERT_TRUE(PresentPixels(hwnd, blue.data(), 160, 120, 160 * 4, false, part));
+    const std::vector<std::uint32_t> shown = GetShownPixelsForTesting(hwnd, &w, &h);
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(h, 120);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != kept[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(GetWindowPixels(hwnd, &w, &h), shown) << "read back from what the window shows";
+
+    // Hidden, the frame is kept (nothing can show it) and shown on the next show.
+    ShowWindow(hwnd, SW_HIDE);
+    ASSERT_TRUE(PresentPixels(hwnd, blue.data(), 160, 120, 160 * 4, false, all));
+    rec.seen.clear();
+    ShowWindow(hwnd, SW_SHOWNA);
+    PumpUntil([&] { return !rec.Messages(WM_PAINT).empty(); });
+    EXPECT_FALSE(rec.Messages(WM_PAINT).empty()) << "a window shown again is asked to paint";
+    DestroyWindow(hwnd);
+}
+
 TEST(WindowLayer, KeyStateFollowsKeyMessagesAsTheyAreTaken) {
     Recorder rec;
     HWND hwnd = MakeWindow(&rec);

@@ -260,6 +260,28 @@ TEST_F(WebSessionTest, FailedDownloadLeavesNoFile) {
     }
 }
 
+// Without its helper the program fetches nothing and says so, and a download
+// leaves no file where an old archive was.
+TEST_F(WebSessionTest, WithoutTheHelperNothingIsFetched) {
+    Serve("present", "data");
+    setenv("KEYLOFT_HTTPS_HELPER", (out_ / "no-such-helper").c_str(), 1);
+    std::wstring text = L"old";
+    const int textResult = session_.WebGetText(Url("/files/present"), text);
+    const WebFailure textFailure = session_.LastFailure();
+    const std::string target = out_ / "a.zip";
+    WriteFile(target, "an old archive");
+    const int fileResult = session_.WebDownloadFile(Url("/files/present"), Utf8ToWide(target), nullptr);
+    unsetenv("KEYLOFT_HTTPS_HELPER");
+    EXPECT_EQ(textResult, kWebNoSession);
+    EXPECT_EQ(textFailure, WebFailure::kNoSession);
+    EXPECT_EQ(text, L"");
+    EXPECT_EQ(fileResult, kWebNoSession);
+    EXPECT_FALSE(Exists(target));
+    // With the helper back, the same address answers.
+    EXPECT_EQ(session_.WebGetText(Url("/files/present"), text), kWebOk);
+    EXPECT_EQ(text, L"data");
+}
+
 // A download may not run on without end: past the limit it is stopped, whether
 // the server announced the length or not, and nothing of it stays on disk.
 TEST_F(WebSessionTest, DownloadLongerThanTheLimitIsStoppedAndLeavesNoFile) {
