@@ -194,6 +194,8 @@ void KeyboardDlg::LightingSide::SelectLightMode() {
     selection_->SetKeyboard(dlg_.model_.worker.deviceType.load(), d.Picture().columnCount, d.Picture().rowCount);
     dlg_.model_.worker.lightingAttribute = 0;  // no frame for the old mode meanwhile
     const bool send = selection_->SelectLightMode(dlg_.model_.keys.profile);
+    // Under Wayland the capture sees only what X11 programs show.
+    if (selection_->Attribute() & light_attr::kScreen) dlg_.NoteSessionLimit(SessionLimit::ScreenColours);
     PublishSelection();
     if (send) dlg_.QueueTaskWithWait(kTaskSendLighting);
 }

@@ -395,3 +395,30 @@ TEST_F(LightingWindow, MusicModeShowsItsControlsAndStoresThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a Wayland session the screen colours follow only what X11 programs show:
+// choosing the mode says so once a run; outside one it says nothing.
+TEST_F(LightingWindow, AWaylandSessionIsToldOnceWhatTheScreenColoursSee) {
+    for (const bool wayland : {false, true}) {
+        SCOPED_TRACE(wayland ? "wayland" : "x11");
+        if (wayland) setenv("WAYLAND_DISPLAY", "wayland-keyloft-test", 1);
+        else unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_SESSION_TYPE");
+        devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+        OpenOnLightingPage();
+        ASSERT_FALSE(HasFatalFailure());
+        boxes.clear();
+        for (int mode : {26, 1, 26}) ChooseMode(mode);
+        using Told = std::vector<std::pair<int, int>>;
+        Told told;
+        for (const Box& b : boxes) told.emplace_back(b.title, b.message);
+        const Told expected = wayland ? Told{{1024, 1026}} : Told{};
+        EXPECT_EQ(told, expected);
+        unsetenv("WAYLAND_DISPLAY");
+        CloseAndForget();
+    }
+}
+
+}  // namespace
