@@ -620,6 +620,10 @@ void PaintManager::OnLButtonUp(UINT flags, CPoint point) {
     // now; a press on the background ends as nothing.
     MControl* target = pressed_;
     pressed_ = nullptr;
+    // The press ends here, before the control acts on it: a control that opens
+    // a window (a wait dialog, a menu) takes the activation away, and a loss of
+    // activation ends a press still held with a release of its own.
+    buttonDown_ = FALSE;
     if (target && !Listed(target)) target = nullptr;
     if (target && target->IsVisible() && target->GetRresponse()) {
         const CRect before = target->GetRect();
@@ -628,7 +632,6 @@ void PaintManager::OnLButtonUp(UINT flags, CPoint point) {
         if (!state->alive) return;
         if (!before.PtInRect(point) && hover_ == target) hover_ = nullptr;
     }
-    buttonDown_ = FALSE;
 }
 
 void PaintManager::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -661,6 +664,7 @@ void PaintManager::OnRButtonDown(UINT flags, CPoint point) {
 
 void PaintManager::OnRButtonUp(UINT flags, CPoint point) {
     ReleaseCapture();
+    buttonDown_ = FALSE;  // ended before the control acts, as for the left button
     MControl* target = hover_;
     if (target && target->IsVisible() && target->GetRresponse()) {
         const CRect before = target->GetRect();
@@ -669,7 +673,6 @@ void PaintManager::OnRButtonUp(UINT flags, CPoint point) {
         if (!state->alive) return;
         if (!before.PtInRect(point) && hover_ == target) hover_ = nullptr;
     }
-    buttonDown_ = FALSE;
 }
 
 void PaintManager::OnRButtonDblClk(UINT flags, CPoint point) {

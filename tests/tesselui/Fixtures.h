@@ -38,6 +38,12 @@ public:
     BOOL OnControlLButtonUp(UINT, CPoint) override {
         ++releases;
         SendMessageW(kNotifyClick, 0, 0);
+        if (onRelease) onRelease();
+        return TRUE;
+    }
+    BOOL OnControlRButtonUp(UINT, CPoint) override {
+        ++rightReleases;
+        if (onRelease) onRelease();
         return TRUE;
     }
     BOOL OnControlLButtonDblClk(UINT, CPoint) override {
@@ -72,9 +78,11 @@ public:
     bool takesWheel = false;
     bool redrawOnTick = false;
     std::function<void()> onPress;  // runs inside the press handler (a nested loop, say)
+    std::function<void()> onRelease;  // runs inside either button's release handler
     std::function<void()> onTick;   // runs inside each timer tick
     int draws = 0;
     int releases = 0;
+    int rightReleases = 0;
     int doubleClicks = 0;
     int ticks = 0;
     std::vector<CPoint> presses;

@@ -216,3 +216,35 @@ TEST_F(Routing, APressWithoutAMoveAfterTheActivationCameBackIsTaken) {
     EXPECT_EQ(box->releases, 1);
     EXPECT_EQ(dialog.notes, (std::vector<Note>{{5, kNotifyPress, 11, 22}, {5, kNotifyClick, 0, 0}}));
 }
+
+// A release whose handler opens a window that takes the activation (a wait
+// dialog, a menu) ends the press there: the deactivation that follows must not
+// deliver the release a second time, nor a left release after a right click.
+TEST_F(Routing, AReleaseThatTakesTheActivationAwayIsDeliveredOnce) {
+    struct Case {
+        const char* what;
+        UINT down, up;
+        WPARAM held;
+        int left, right;
+    } cases[] = {
+        {"left click", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 1, 0},
+        {"right click", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 0, 1},
+    };
+    auto* box = dialog.Add(5, CRect(10, 10, 90, 90), 0);
+    const HWND hwnd = dialog.GetSafeHwnd();
+    box->onRelease = [hwnd] { SendMessageW(hwnd, WM_NCACTIVATE, FALSE, 0); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
+        box->releases = box->rightReleases = 0;
+        dialog.notes.clear();
+        Mouse(dialog, WM_MOUSEMOVE, 20, 20);
+        Mouse(dialog, c.down, 20, 20, c.held);
+        Mouse(dialog, c.up, 20, 20);
+        EXPECT_EQ(box->releases, c.left);
+        EXPECT_EQ(box->rightReleases, c.right);
+        int clicks = 0;
+        for (const Note& n : dialog.notes) clicks += n.code == kNotifyClick;
+        EXPECT_EQ(clicks, c.left);
+    }
+}
