@@ -438,7 +438,9 @@ void KeyboardDlg::LightingSide::ChangeCustomColour(bool lightBox, std::uint32_t 
         if (view) view->SetLightModeColor(FALSE, static_cast<COLORREF>(colour));
         QueueSendMerged(lightBox);
     }
-    if (page.ColourfulChecked()) {
+    // The colourful choice belongs to the built-in modes; a paint colour leaves
+    // it alone (the per-key mode sends nothing until a key is painted).
+    if (!(attribute & light_attr::kPerKey) && page.ColourfulChecked()) {
         page.SetColourful(false);
         ChangeColourful(lightBox, false, fromChannels);
     }

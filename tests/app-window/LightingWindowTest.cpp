@@ -422,3 +422,26 @@ TEST_F(LightingWindow, AWaylandSessionIsToldOnceWhatTheScreenColoursSee) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paint colour chosen in the per-key mode sends nothing, whatever the mode
+// shown before left in the colour controls (a mode with its colourful choice on).
+TEST_F(LightingWindow, APaintColourSendsNothingAfterAColourfulMode) {
+    devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
+    OpenOnLightingPage();
+    for (int mode : {6, 24}) {
+        ChooseMode(mode);
+        Settle();
+    }
+    const std::size_t mark = kb->Reports().size();
+    const int waits = waitsShown;
+    ClickControl(124);
+    Settle();
+    EXPECT_EQ(LightView()->GetCustomColor(), 0x00FF00u);
+    EXPECT_EQ(waitsShown, waits);
+    EXPECT_TRUE(Commands(kb, mark, cmd::kLighting, Framing::A).empty());
+    EXPECT_EQ(kb->Reports().size(), mark) << "nothing at all was sent";
+}
+
+}  // namespace
