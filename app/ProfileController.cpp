@@ -140,8 +140,11 @@ bool ProfileController::Add() {
     // The list now shows the new profile as the chosen one; the store follows, or
     // the next start would come up with another profile than the one shown.
     store_.SetActiveProfile(id);
+    // A new current profile: its keys and its lighting, on the pages and in the
+    // keyboard, as for a switch.
     view_.ShowKeyAssignments();
-    QueueWithWaitDialog({kTaskUploadKeys});
+    view_.ShowLightingSettings();
+    QueueWithWaitDialog({kTaskUploadKeys, kTaskSendLightingAndLightBox});
     return true;
 }
 
@@ -165,7 +168,8 @@ bool ProfileController::Delete() {
     // active would bring the next start up on another profile than this one.
     store_.SetActiveProfile(model_.keys.profile);
     view_.ShowKeyAssignments();
-    QueueWithWaitDialog({kTaskUploadKeys});
+    view_.ShowLightingSettings();
+    QueueWithWaitDialog({kTaskUploadKeys, kTaskSendLightingAndLightBox});
     return true;
 }
 

@@ -89,6 +89,17 @@ protected:
         key.macro_value = value;
         return ProfileStore::Instance().SaveKeyAssignment(key) != 0;
     }
+    // The profile at `row` lights the page's mode at `brightness`; false when the
+    // store refused.
+    bool BrightnessOf(int row, int brightness) {
+        ProfileStore& store = ProfileStore::Instance();
+        LightSetting light;
+        const bool stored = store.GetLightSetting(ProfileAt(row), dialog->Model().lightingMode, light);
+        light.profile = ProfileAt(row);
+        light.mode = dialog->Model().lightingMode;
+        light.brightness = brightness;
+        return stored ? store.UpdateLightSetting(light.profile, light.mode, light) : store.AddLightSetting(light) != 0;
+    }
     std::vector<std::wstring> ListTexts(TesselUI::DListBox* list) {
         std::vector<std::wstring> texts;
         for (int i = 0; i < list->GetItemCount(); ++i) texts.emplace_back(list->GetItemText(i));
@@ -123,14 +134,7 @@ TEST_F(ProfileFlow, QuickSwitchesRunInOrderAndLeaveTheLastChoice) {
     ProfileStore& store = ProfileStore::Instance();
     for (int row = 0; row < 3; ++row) {
         ASSERT_TRUE(KeyAOf(row, 30 + row));
-        // The profile shown has its rows already; the others get theirs here.
-        LightSetting light;
-        const bool stored = store.GetLightSetting(ProfileAt(row), dialog->Model().lightingMode, light);
-        light.profile = ProfileAt(row);
-        light.mode = dialog->Model().lightingMode;
-        light.brightness = 2 + row;
-        if (stored) ASSERT_TRUE(store.UpdateLightSetting(light.profile, light.mode, light));
-        else ASSERT_NE(store.AddLightSetting(light), 0);
+        ASSERT_TRUE(BrightnessOf(row, 2 + row));
     }
     LightSetting box;
     ASSERT_TRUE(store.GetLightSetting(999, dialog->Model().lightBoxMode, box)) << "the light box's settings";
@@ -255,23 +259,30 @@ TEST_F(ProfileFlow, TheHighlightedProfileIsTheCurrentOneEverywhere) {
         SCOPED_TRACE(way.name);
         devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
         OpenOnKeysPage();
-        // Each profile's key A sends another key, so the key view and the
-        // keyboard tell which profile they hold.
-        for (int row = 0; row < 3; ++row) ASSERT_TRUE(KeyAOf(row, 30 + row));
+        // Each profile's key A sends another key and its lighting has its own
+        // brightness, so the key view and the keyboard tell which profile they hold.
+        for (int row = 0; row < 3; ++row) {
+            ASSERT_TRUE(KeyAOf(row, 30 + row));
+            ASSERT_TRUE(BrightnessOf(row, 2 + row));
+        }
         const std::vector<int> ids = {ProfileAt(0), ProfileAt(1), ProfileAt(2)};
-        const std::size_t mark = kb->Reports().size();
+        std::size_t mark = kb->Reports().size();
         way.move();
         ASSERT_EQ(ProfileList()->GetCurSel(), way.row);
         EXPECT_EQ(dialog->Model().keys.profile, ids[way.row]);
         EXPECT_EQ(ProfileStore::Instance().GetActiveProfile(), ids[way.row]);
         Settle();
-        EXPECT_EQ(Sent(kb, mark),
-                  (std::vector<std::string>{"reset", "key 1 4 " + std::to_string(30 + way.row), "light 3", "box"}));
+        EXPECT_EQ(Sent(kb, mark), (std::vector<std::string>{"reset", "key 1 4 " + std::to_string(30 + way.row),
+                                                            "light " + std::to_string(1 + way.row), "box"}));
 
-        // Delete removes the highlighted profile, not the one before it.
+        // Delete removes the highlighted profile, not the one before it, and the
+        // keyboard gets the new current profile whole: its keys and its lighting.
         answer = 1;
+        mark = kb->Reports().size();
         dialog->OnMessage(62, TesselUI::kNotifyClick, 0, 0);
         Settle();
+        EXPECT_EQ(Sent(kb, mark), (std::vector<std::string>{"reset", "reset", "key 1 4 " + std::to_string(29 + way.row),
+                                                            "light " + std::to_string(way.row), "box"}));
         std::vector<ProfileRecord> left;
         ProfileStore::Instance().LoadProfiles(left);
         ASSERT_EQ(left.size(), 2u);

@@ -284,7 +284,7 @@ TEST(ProfileAdd, TakesTheFirstFreeNumberSelectsItAndQueuesTheKeys) {
     EXPECT_EQ(b.view.selected, 3);
     EXPECT_EQ(b.rig.model.keys.profile, b.view.list[3].id);
     EXPECT_EQ(b.rig.store.GetActiveProfile(), b.view.list[3].id);
-    EXPECT_EQ(b.rig.queue.Snapshot(), (std::vector<int>{kTaskUploadKeys}));
+    EXPECT_EQ(b.rig.queue.Snapshot(), (std::vector<int>{kTaskUploadKeys, kTaskSendLightingAndLightBox}));
     EXPECT_EQ(b.view.waitDialogs, 1);
     ASSERT_TRUE(b.profiles.Add());
     EXPECT_EQ(b.view.list.back().text, L"Profile 4");
@@ -374,7 +374,7 @@ TEST(ProfileDelete, ConfirmedDeleteResetsTheKeysAndSelectsTheEntryBefore) {
         EXPECT_NE(now, deleted);
         EXPECT_EQ(b.rig.model.keys.profile, now) << c.name;
         EXPECT_EQ(b.rig.store.GetActiveProfile(), now) << c.name;
-        EXPECT_EQ(b.rig.queue.Snapshot(), (std::vector<int>{kTaskUploadKeys})) << c.name;
+        EXPECT_EQ(b.rig.queue.Snapshot(), (std::vector<int>{kTaskUploadKeys, kTaskSendLightingAndLightBox})) << c.name;
     }
 }
 
