@@ -25,6 +25,7 @@
 #include "MText.h"
 #include "UpgradeButton.h"
 #include "app/KeyboardDlg.h"
+#include "app/PageTable.h"
 #include "app/ProfileController.h"
 #include "config/LanguageText.h"
 
@@ -34,7 +35,6 @@ using namespace TesselUI;
 
 namespace {
 
-constexpr COLORREF kPanelColour = 0x251305;
 constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kGrey = 0xFF969696;
 constexpr Gdiplus::ARGB kMacroText = 0xFFE6E6E6;
@@ -61,6 +61,84 @@ constexpr COLORREF kShortcutColours[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
 constexpr int kMusicEffects[][2] = {{120, 102}, {121, 110}, {122, 106}, {123, 107}, {124, 109}, {125, 108}};
 constexpr int kMusicModes[][2] = {{117, 0}, {111, 1}, {112, 2},  {113, 3},  {114, 4},  {118, 7},
                                   {115, 5}, {106, 9}, {107, 13}, {108, 14}, {109, 17}, {110, 19}};
+
+// Looks and skins the tables share.
+constexpr Look kWhiteText{kWhite};
+constexpr Look kMacroPlain{kMacroText};
+constexpr Look kMacroLabel{kMacroText, 0, 0, 0, kVCentre};
+constexpr Look kMacroCentred{kMacroText, 0, 0, kCentre, kVCentre};
+constexpr Skin kApplySkin{L"btn_apply.png", 4};
+constexpr Skin kComboSkin{L"img_combobox.png", 4};
+constexpr Skin kEditSkin{L"img_edit.png", 4};
+constexpr Skin kListSkin{L"icon/icon_circle.png", 2};
+constexpr Skin kRadioSkin{L"btn_radiobox.png", 8};
+
+// The key assignment page (51): the profile list on the left, the layer
+// buttons over the keyboard view, the function picker along the bottom.
+constexpr PageRow kKeysPage[] = {
+    // id class               skin                              text  look           place
+    {60, L"CArea",            {},                               0,    {},            {80, 100, 320, 100}},
+    {61, L"CImageButton",     {L"imgbtn_add.png", 4},           0,    {},            {110, 110, 140, 140}, Tip(28)},
+    {62, L"CImageButton",     {L"imgbtn_del.png", 4},           0,    {},            {145, 110, 175, 140}, Tip(30)},
+    {63, L"CImageButton",     {L"imgbtn_edit.png", 4},          0,    {},            {180, 110, 210, 140}, Tip(29)},
+    {64, L"CImageButton",     {L"imgbtn_import.png", 4},        0,    {},            {215, 110, 245, 140}, Tip(26)},
+    {65, L"CImageButton",     {L"imgbtn_export.png", 4},        0,    {},            {250, 110, 280, 140}, Tip(27)},
+    {66, L"CArea",            {},                               0,    {},            {80, 150, 320, H(-1)}},
+    {67, L"DListBox",         kListSkin,                        0,    kWhiteText,    {80, 150, 320, H(-1)}},
+    {69, L"MButton",          {L"img_btn_layer_p.png", 4},      296,  kWhiteText,    {Centred(630, 310), 130, Centred(630, 460), 160}},
+    {70, L"MButton",          {L"img_btn_layer_n.png", 4},      297,  kWhiteText,    {Centred(630, 470), 130, Centred(630, 620), 160}},
+    {71, L"KeyLayerButton",   {},                               298,  {},            {W(-300), 130, W(-200), 160}},
+    {72, L"KeyLayerButton",   {},                               299,  {},            {W(-190), 130, W(-80), 160}},
+    {68, L"KeyboardCtrl",     {},                               0,    {},            {}},
+    {74, L"KeyFuncControl",   {L"img_customkey.png", 4},        0,    {kWhite, 10, 0, 0, kVCentre}, {340, H(-270), W(-1), H(-1)}},
+};
+
+// The macro page (54): the macro list on the left, how a macro repeats and
+// waits in the middle, its recorded steps on the right. The macro kind, the
+// event choices, the key field and a few buttons are made but not placed:
+// nothing on this page shows them.
+constexpr PageRow kMacroPage[] = {
+    // id class               skin                              text  look           place
+    {232, L"CArea",           {},                               0,    {},            {80, 130, 320, H(-1)}},
+    {233, L"MText",           {},                               300,  kMacroLabel,   {80, 100, 260, 130}},
+    {234, L"DListBox",        kListSkin,                        0,    kWhiteText,    {80, 130, 320, H(-1)}},
+    {235, L"MText",           {},                               301,  kMacroLabel,   {}},
+    {236, L"MComboBox",       kComboSkin,                       0,    kMacroPlain,   {}},
+    {237, L"CRadioButton",    kRadioSkin,                       304,  kMacroPlain,   {}, Group(L"MACRO_EVENT", true)},
+    {238, L"CRadioButton",    kRadioSkin,                       305,  kMacroPlain,   {}, Group(L"MACRO_EVENT")},
+    {239, L"CRadioButton",    kRadioSkin,                       306,  kMacroPlain,   {}, Group(L"MACRO_EVENT")},
+    {240, L"MEdit",           kEditSkin,                        0,    kMacroPlain,   {}, Chars(60)},
+    {242, L"MComboBox",       kComboSkin,                       0,    kMacroPlain,   {}},
+    {241, L"MEdit",           kEditSkin,                        0,    kMacroPlain,   {}, Digits(4)},
+    {243, L"MButton",         kApplySkin,                       310,  kMacroPlain,   {}},
+    {244, L"MButton",         kApplySkin,                       311,  kMacroPlain,   {350, 150, 460, 188}},
+    {245, L"MButton",         kApplySkin,                       312,  kMacroPlain,   {470, 150, 580, 188}},
+    {246, L"MButton",         kApplySkin,                       31,   kMacroPlain,   {350, 195, 460, 233}},
+    {247, L"MButton",         kApplySkin,                       26,   kMacroPlain,   {}},
+    {248, L"MButton",         kApplySkin,                       27,   kMacroPlain,   {}},
+    {249, L"MButton",         kApplySkin,                       33,   kMacroPlain,   {590, 150, 700, 188}},
+    {251, L"MText",           {},                               316,  kMacroLabel,   {350, 295, 510, 325}},
+    {250, L"MEdit",           kEditSkin,                        L"1", kMacroPlain,   {510, 295, 570, 325}, Digits(2)},
+    {252, L"CRadioButton",    kRadioSkin,                       317,  kMacroPlain,   {350, 345, 510, 375}, Group(L"DELAY_TIME", true)},
+    {253, L"CRadioButton",    kRadioSkin,                       318,  kMacroPlain,   {350, 381, 510, 411}, Group(L"DELAY_TIME")},
+    {254, L"CRadioButton",    kRadioSkin,                       319,  kMacroPlain,   {350, 417, 510, 447}, Group(L"DELAY_TIME")},
+    {255, L"MEdit",           kEditSkin,                        L"10", kMacroPlain,  {510, 415, 570, 445}, Digits(4)},
+    {256, L"MText",           {},                               320,  kMacroLabel,   {570, 415, 610, 445}},
+    {257, L"MButton",         kApplySkin,                       321,  kWhiteText,    {W(-310), H(-60), W(-190), H(-22)}},
+    {258, L"MButton",         kApplySkin,                       322,  kWhiteText,    {W(-310), H(-60), W(-190), H(-22)}},
+    {260, L"MText",           {},                               323,  kMacroLabel,   {750, 120, 920, 150}},
+    {261, L"CImageButton",    {L"btn_record_time.png", 4},      0,    {},            {}, Tip(325)},
+    {262, L"CImageButton",    {L"btn_record_up.png", 4},        0,    {},            {W(-132), 120, W(-112), 140}, Tip(326)},
+    {263, L"CImageButton",    {L"btn_record_down.png", 4},      0,    {},            {W(-102), 120, W(-82), 140}, Tip(327)},
+    {264, L"CImageButton",    {L"btn_record_del.png", 4},       0,    {},            {W(-162), 120, W(-142), 140}, Tip(312)},
+    {259, L"CArea",           {},                               0,    {},            {750, 150, W(-60), H(-80)}},
+    {265, L"CArea",           {},                               0,    {},            {750, 150, W(-60), 180}},
+    {266, L"MText",           {},                               335,  kMacroCentred, {750, 150, 910, 180}},
+    {267, L"MText",           {},                               336,  kMacroCentred, {930, 150, 1030, 180}},
+    {268, L"MText",           {},                               337,  kMacroCentred, {1050, 150, 1170, 180}},
+    {269, L"CRecordList",     {},                               0,    kMacroPlain,   {750, 180, W(-60), H(-80)}},
+    {270, L"MButton",         kApplySkin,                       329,  kMacroPlain,   {}},
+};
 
 void SetPanelColour(MControl* c) {
     if (auto* a = dynamic_cast<CArea*>(c)) a->SetTransparent(50, 50, kPanelColour);
@@ -89,13 +167,16 @@ MControl* KeyboardDlg::Make(MPanel* page, const wchar_t* className, int id, cons
     return c;
 }
 
-void KeyboardDlg::MakeImageButtons(MPanel* page, std::initializer_list<ImageButtonSpec> buttons) {
-    for (const ImageButtonSpec& b : buttons) {
-        if (auto* c = dynamic_cast<MControlFont*>(Make(page, L"CImageButton", b.id))) {
-            c->SetImage(b.image, 4);
-            c->SetTooltip(Text(b.tip).c_str());
-        }
-    }
+PageSide KeyboardDlg::Side(int pageId, std::wstring groupPrefix, std::function<int(int)> ids) {
+    auto* page = Get<MPanel>(pageId);
+    PageSide side;
+    side.make = [this, page](const PageRow& row, int id, const wchar_t* title) {
+        return row.Area() ? MakeArea(page, row.type, id) : Make(page, row.type, id, title);
+    };
+    side.find = [this](int id) { return Control(id); };
+    side.id = std::move(ids);
+    side.groupPrefix = std::move(groupPrefix);
+    return side;
 }
 
 MControl* KeyboardDlg::MakeArea(MPanel* page, const wchar_t* className, int id) {
@@ -206,41 +287,20 @@ void KeyboardDlg::BuildHome() {
 }
 
 void KeyboardDlg::BuildKeysPage() {
-    auto* page = Get<MPanel>(51);
-    SetPanelColour(MakeArea(page, L"CArea", 60));
-    MakeImageButtons(page, {{61, L"imgbtn_add.png", 28},
-                            {62, L"imgbtn_del.png", 30},
-                            {63, L"imgbtn_edit.png", 29},
-                            {64, L"imgbtn_import.png", 26},
-                            {65, L"imgbtn_export.png", 27}});
-    SetPanelColour(MakeArea(page, L"CArea", 66));
-    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", 67))) {
+    BuildRows(kKeysPage, Side(51));
+    // Beyond the table.
+    if (auto* list = Get<DListBox>(67)) {
         list->SetEditImage(L"img_edit.png", 4);
-        list->SetImage(L"icon/icon_circle.png", 2);
         list->EnableShowEdit(TRUE);
-        list->SetTextColor(Gdiplus::Color(kWhite));
     }
-    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", 69, Text(296).c_str()))) {
-        b->SetImage(L"img_btn_layer_p.png", 4);
-        b->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", 70, Text(297).c_str()))) {
-        b->SetImage(L"img_btn_layer_n.png", 4);
-        b->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    for (int id : {71, 72}) {
-        if (auto* b = dynamic_cast<KeyLayerButton*>(Make(page, L"KeyLayerButton", id, Text(id == 71 ? 298 : 299).c_str()))) {
-            b->SetFont(L"Segoe UI", 16, 4);
-            if (id == 71) b->SetCheck(TRUE);
-        }
-    }
-    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", 68))) {
+    for (int id : {71, 72})
+        if (auto* b = Get<KeyLayerButton>(id)) b->SetFont(L"Segoe UI", 16, 4);
+    if (auto* b = Get<KeyLayerButton>(71)) b->SetCheck(TRUE);
+    if (auto* view = Get<KeyboardCtrl>(68)) {
         view->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
         view->EnableKBTips(true);
     }
-    if (auto* picker = dynamic_cast<KeyFuncControl*>(Make(page, L"KeyFuncControl", 74))) {
-        picker->SetImage(L"img_customkey.png", 4);
-        SetLabel(picker, kWhite, 10);
+    if (auto* picker = Get<KeyFuncControl>(74)) {
         picker->InitItemInfo();
         for (const auto& d : kPickerDescriptions) picker->SetItemDesc(d[0], Text(d[1]));
     }
@@ -432,96 +492,23 @@ void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
 }
 
 void KeyboardDlg::BuildMacroPage() {
-    auto* page = Get<MPanel>(54);
-    auto text = [&](int controlId, int number, UINT align = 0) {
-        SetLabel(Make(page, L"MText", controlId, Text(number).c_str()), kMacroText, 0, 0, align);
-    };
-    auto button = [&](int controlId, int number) {
-        auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", controlId, Text(number).c_str()));
-        if (b) {
-            b->SetImage(L"btn_apply.png", 4);
-            b->SetTextColor(Gdiplus::Color(controlId == 257 || controlId == 258 ? kWhite : kMacroText));
-        }
-        return b;
-    };
-    auto edit = [&](int controlId, const wchar_t* title, bool digits, int limit) {
-        auto* e = dynamic_cast<MEdit*>(Make(page, L"MEdit", controlId, title));
-        if (e) {
-            e->SetImage(L"img_edit.png", 4);
-            e->SetNumberOnly(digits ? TRUE : FALSE);
-            e->SetLimitText(limit);
-            e->SetTextColor(Gdiplus::Color(kMacroText));
-        }
-    };
-    auto radio = [&](int controlId, int number, const wchar_t* group, bool checked) {
-        auto* r = dynamic_cast<CRadioButton*>(Make(page, L"CRadioButton", controlId, Text(number).c_str()));
-        if (r) {
-            r->SetImage(L"btn_radiobox.png", 8);
-            r->SetGroupName(group);
-            r->SetTextColor(Gdiplus::Color(kMacroText));
-            if (checked) r->SetCheck(TRUE);
-        }
-    };
-    auto combo = [&](int controlId) {
-        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", controlId));
-        if (box) {
-            box->SetImage(L"img_combobox.png", 4);
-            box->SetTextColor(Gdiplus::Color(kMacroText));
-        }
-        return box;
-    };
-    SetPanelColour(MakeArea(page, L"CArea", 232));
-    text(233, 300);
-    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", 234))) {
+    BuildRows(kMacroPage, Side(54));
+    // Beyond the table.
+    if (auto* list = Get<DListBox>(234)) {
         list->SetEditImage(L"img_edit.png", 4);
-        list->SetImage(L"icon/icon_circle.png", 2);
         list->EnableShowEdit(TRUE);
-        list->SetTextColor(Gdiplus::Color(kWhite));
     }
-    text(235, 301);
-    if (auto* box = combo(236)) {
+    if (auto* box = Get<MComboBox>(236)) {
         box->AddItem(Text(302).c_str(), 0);
         box->AddItem(Text(303).c_str(), 0);
         box->SetCurSel(0);
     }
-    radio(237, 304, L"MACRO_EVENT", true);
-    radio(238, 305, L"MACRO_EVENT", false);
-    radio(239, 306, L"MACRO_EVENT", false);
-    edit(240, L"", false, 60);
-    if (auto* box = combo(242)) {
+    if (auto* box = Get<MComboBox>(242)) {
         for (int i = 0; i < 3; ++i) box->AddItem(Text(307 + i).c_str(), i + 1);
         box->SetCurSel(0);
     }
-    edit(241, L"", true, 4);
-    button(243, 310);
-    button(244, 311);
-    button(245, 312);
-    button(246, 31);
-    button(247, 26);
-    button(248, 27);
-    button(249, 33);
-    text(251, 316);
-    edit(250, L"1", true, 2);
-    radio(252, 317, L"DELAY_TIME", true);
-    radio(253, 318, L"DELAY_TIME", false);
-    radio(254, 319, L"DELAY_TIME", false);
-    edit(255, L"10", true, 4);
-    text(256, 320);
-    button(257, 321);
-    if (MButton* stop = button(258, 322)) stop->SetVisible(FALSE);
-    text(260, 323);
-    MakeImageButtons(page, {{261, L"btn_record_time.png", 325},
-                            {262, L"btn_record_up.png", 326},
-                            {263, L"btn_record_down.png", 327},
-                            {264, L"btn_record_del.png", 312}});
-    SetPanelColour(MakeArea(page, L"CArea", 259));
-    SetPanelColour(MakeArea(page, L"CArea", 265));
-    text(266, 335, kCentre);
-    text(267, 336, kCentre);
-    text(268, 337, kCentre);
-    if (auto* record = dynamic_cast<CRecordList*>(Make(page, L"CRecordList", 269)))
-        record->SetTextColor(Gdiplus::Color(kMacroText));
-    button(270, 329);
+    // Stop takes record's place while a recording runs.
+    if (MControl* stop = Control(258)) stop->SetVisible(FALSE);
 }
 
 void KeyboardDlg::BuildSettingsPage() {
@@ -616,19 +603,7 @@ void KeyboardDlg::UISize(CRect) {
     PlaceSettingsPage(w, h);
 }
 
-void KeyboardDlg::PlaceKeysPage(int w, int h) {
-    const int b = h;
-    Place(60, CRect(80, 100, 320, 100));
-    for (int i = 0; i < 5; ++i) Place(61 + i, CRect(110 + 35 * i, 110, 140 + 35 * i, 140));
-    Place(66, CRect(80, 150, 320, b - 1));
-    Place(67, CRect(80, 150, 320, b - 1));
-    const int x = (w - 630) / 2 + 310;
-    Place(69, CRect(x, 130, x + 150, 160));
-    Place(70, CRect(x + 160, 130, x + 310, 160));
-    Place(71, CRect(w - 300, 130, w - 200, 160));
-    Place(72, CRect(w - 190, 130, w - 80, 160));
-    Place(74, CRect(340, b - 270, w - 1, b - 1));
-}
+void KeyboardDlg::PlaceKeysPage(int w, int h) { PlaceRows(kKeysPage, w, h, Side(51)); }
 
 void KeyboardDlg::PlaceLightingPage(int base, int w, int h) {
     const int b = h;
@@ -687,33 +662,7 @@ void KeyboardDlg::PlaceLightingPage(int base, int w, int h) {
     for (int i = 0; i < 7; ++i) Place(id(146 + i), CRect(750 + 35 * i, b - 200, 780 + 35 * i, b - 170));
 }
 
-void KeyboardDlg::PlaceMacroPage(int w, int h) {
-    const int b = h;
-    Place(232, CRect(80, 130, 320, b - 1));
-    Place(233, CRect(80, 100, 260, 130));
-    Place(234, CRect(80, 130, 320, b - 1));
-    Place(244, CRect(350, 150, 460, 188));
-    Place(245, CRect(470, 150, 580, 188));
-    Place(249, CRect(590, 150, 700, 188));
-    Place(246, CRect(350, 195, 460, 233));
-    Place(251, CRect(350, 295, 510, 325));
-    Place(250, CRect(510, 295, 570, 325));
-    for (int i = 0; i < 3; ++i) Place(252 + i, CRect(350, 345 + 36 * i, 510, 375 + 36 * i));
-    Place(255, CRect(510, 415, 570, 445));
-    Place(256, CRect(570, 415, 610, 445));
-    Place(257, CRect(w - 310, b - 60, w - 190, b - 22));
-    Place(258, CRect(w - 310, b - 60, w - 190, b - 22));
-    Place(260, CRect(750, 120, 920, 150));
-    Place(263, CRect(w - 102, 120, w - 82, 140));
-    Place(262, CRect(w - 132, 120, w - 112, 140));
-    Place(264, CRect(w - 162, 120, w - 142, 140));
-    Place(259, CRect(750, 150, w - 60, b - 80));
-    Place(265, CRect(750, 150, w - 60, 180));
-    Place(266, CRect(750, 150, 910, 180));
-    Place(267, CRect(930, 150, 1030, 180));
-    Place(268, CRect(1050, 150, 1170, 180));
-    Place(269, CRect(750, 180, w - 60, b - 80));
-}
+void KeyboardDlg::PlaceMacroPage(int w, int h) { PlaceRows(kMacroPage, w, h, Side(54)); }
 
 void KeyboardDlg::PlaceSettingsPage(int, int) {
     Place(271, CRect(80, 100, 320, 719));
@@ -756,15 +705,12 @@ void KeyboardDlg::ApplyLanguageTexts() {
     ShowHomeHelp(diagnosis_);
     ApplyDemoTitle();
     // Key assignment page.
-    const int tips[][2] = {{61, 28}, {62, 30}, {63, 29}, {64, 26}, {65, 27}};
-    for (const auto& t : tips)
-        if (MControl* c = Control(t[0])) c->SetTooltip(Text(t[1]).c_str());
+    ApplyRowTexts(kKeysPage, Side(51));
     if (auto* picker = Get<KeyFuncControl>(74))
         for (const auto& d : kPickerDescriptions) picker->SetItemDesc(d[0], Text(d[1]));
     if (profiles_) profiles_->SetLanguage(CurrentLanguageId(), GetLanguageText(kDialogSection, profile_text::kProfile));
     ShowKeyAssignments();
     // Lighting and light box pages.
-    for (int i = 0; i < 4; ++i) SetTitleOf(Control(69 + i), Text(296 + i));
     ApplyLightingTexts(0);
     ApplyLightingTexts(79);
     // Settings page.
@@ -777,18 +723,11 @@ void KeyboardDlg::ApplyLanguageTexts() {
     if (auto* box = Get<MComboBox>(283))
         for (int i = 0; i < 3; ++i) box->SetItemText(i, Text(184 + i));
     // Macro page.
-    const int macro[][2] = {{233, 300}, {235, 301}, {237, 304}, {238, 305}, {239, 306}, {243, 310},
-                            {244, 311}, {245, 312}, {246, 31},  {247, 26},  {248, 27},  {249, 33},
-                            {251, 316}, {252, 317}, {253, 318}, {254, 319}, {256, 320}, {257, 321},
-                            {258, 322}, {260, 323}, {270, 329}, {266, 335}, {267, 336}, {268, 337}};
-    for (const auto& m : macro) SetTitleOf(Control(m[0]), Text(m[1]));
+    ApplyRowTexts(kMacroPage, Side(54));
     if (auto* box = Get<MComboBox>(236))
         for (int i = 0; i < 2; ++i) box->SetItemText(i, Text(302 + i));
     if (auto* box = Get<MComboBox>(242))
         for (int i = 0; i < 3; ++i) box->SetItemText(i, Text(307 + i));
-    const int stepTips[][2] = {{261, 325}, {262, 326}, {263, 327}, {264, 312}};
-    for (const auto& t : stepTips)
-        if (MControl* c = Control(t[0])) c->SetTooltip(Text(t[1]).c_str());
     const int language = CurrentLanguageId();
     if (auto* list = Get<DListBox>(234); list && (language == 1034 || language == 1033 || language == 1046)) {
         for (int i = 0; i < list->GetItemCount(); ++i) {
