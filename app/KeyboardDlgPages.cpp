@@ -25,6 +25,7 @@
 #include "MText.h"
 #include "UpgradeButton.h"
 #include "app/KeyboardDlg.h"
+#include "app/LightingPageControls.h"
 #include "app/PageTable.h"
 #include "app/ProfileController.h"
 #include "config/LanguageText.h"
@@ -53,10 +54,6 @@ constexpr int kPickerDescriptions[][2] = {
     {249, 252}, {242, 270}, {240, 271}, {232, 272}, {238, 230}, {236, 231}, {237, 232}, {239, 233}, {234, 234},
     {233, 235}, {235, 236}, {241, 273}, {246, 274}, {245, 275}, {243, 276}, {244, 277}, {248, 278}, {247, 279}};
 
-// Lighting page colour rows (COLORREF).
-constexpr COLORREF kPresetColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-constexpr COLORREF kShortcutColours[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
-                                         0xFF00FF, 0xFFFF00, 0xFFFFFF, 0x000000};
 // Music effect box 132 and music mode box 136 (texts and item data, by position).
 constexpr int kMusicEffects[][2] = {{120, 102}, {121, 110}, {122, 106}, {123, 107}, {124, 109}, {125, 108}};
 constexpr int kMusicModes[][2] = {{117, 0}, {111, 1}, {112, 2},  {113, 3},  {114, 4},  {118, 7},
@@ -65,6 +62,14 @@ constexpr int kMusicModes[][2] = {{117, 0}, {111, 1}, {112, 2},  {113, 3},  {114
 // Looks and skins the tables share.
 constexpr Look kWhiteText{kWhite};
 constexpr Look kMacroPlain{kMacroText};
+constexpr Look kLabel{kWhite, 0, 0, 0, kVCentre};
+constexpr Look kCentredLabel{kWhite, 0, 0, kCentre, kVCentre};
+// The colour rows' labels share their box's top with the custom colour swatch
+// above them: their text sits at the box's bottom, clear of it.
+constexpr Look kRowLabel{kWhite, 0, 0, 0, 8};
+// Nearly white: the music page's amplitude texts.
+constexpr Look kFaintText{0xFEFFFFFF};
+constexpr Look kFaintLabel{0xFEFFFFFF, 0, 0, 0, kVCentre};
 constexpr Look kMacroLabel{kMacroText, 0, 0, 0, kVCentre};
 constexpr Look kMacroCentred{kMacroText, 0, 0, kCentre, kVCentre};
 constexpr Skin kApplySkin{L"btn_apply.png", 4};
@@ -72,6 +77,8 @@ constexpr Skin kComboSkin{L"img_combobox.png", 4};
 constexpr Skin kEditSkin{L"img_edit.png", 4};
 constexpr Skin kListSkin{L"icon/icon_circle.png", 2};
 constexpr Skin kRadioSkin{L"btn_radiobox.png", 8};
+constexpr Skin kCheckSkin{L"btn_checkbox.png", 8};
+constexpr Skin kSliderSkin{L"img_slider_back.png", 1};
 
 // The key assignment page (51): the profile list on the left, the layer
 // buttons over the keyboard view, the function picker along the bottom.
@@ -92,6 +99,101 @@ constexpr PageRow kKeysPage[] = {
     {68, L"KeyboardCtrl",     {},                               0,    {},            {}},
     {74, L"KeyFuncControl",   {L"img_customkey.png", 4},        0,    {kWhite, 10, 0, 0, kVCentre}, {340, H(-270), W(-1), H(-1)}},
 };
+
+// The lighting page (52), and the light box page (53) with the same rows: its
+// ids are the row ids plus 79, with 153, 155, 156 and 157 for 75 to 78, and its
+// group names have a prefix of their own. The first column holds brightness,
+// speed and direction, the second the colour rows and the custom colour with
+// its circle; the music controls lie over the same region. Which of them show
+// is the mode's business (LightingPageControls).
+constexpr PageRow kLightingPage[] = {
+    // id class               skin                              text  look           place
+    {75, L"CArea",            {},                               0,    {},            {80, 100, 320, H(-1)}},
+    {76, L"DListBox",         kListSkin,                        0,    kWhiteText,    {80, 100, 320, H(-1)}},
+    {77, L"KeyboardCtrl",     {},                               0,    {},            {}},
+    {78, L"CArea",            {},                               0,    {},            {330, H(-280), W(-10), H(-1)}},
+    {79, L"MText",            {},                               82,   kLabel,        {345, H(-255), 593, H(-225)}},
+    {81, L"MText",            {},                               83,   kLabel,        {345, H(-175), 593, H(-145)}},
+    {83, L"MText",            {},                               85,   kLabel,        {345, H(-85), 593, H(-55)}},
+    {80, L"MSlider",          kSliderSkin,                      0,    kWhiteText,    {345, H(-225), 593, H(-175)}, Slider(1, 4, 4)},
+    {82, L"MSlider",          kSliderSkin,                      0,    kWhiteText,    {345, H(-145), 593, H(-95)}, Slider(1, 4, 3)},
+    {84, L"CRadioButton",     {L"btn_direction_left.png", 8},   0,    {},            {365, H(-55), 395, H(-25)}, Group(L"DIRECTION1", true)},
+    {85, L"CRadioButton",     {L"btn_direction_right.png", 8},  0,    {},            {445, H(-55), 475, H(-25)}, Group(L"DIRECTION1")},
+    {86, L"CRadioButton",     {L"btn_direction_top.png", 8},    0,    {},            {365, H(-55), 395, H(-25)}, Group(L"DIRECTION2", true)},
+    {87, L"CRadioButton",     {L"btn_direction_bottom.png", 8}, 0,    {},            {445, H(-55), 475, H(-25)}, Group(L"DIRECTION2")},
+    {106, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {}},
+    {107, L"MButton",         kApplySkin,                       87,   kWhiteText,    {360, H(-160), 588, H(-122)}},
+    {88, L"MText",            {},                               89,   kRowLabel,     {740, H(-230), 890, H(-200)}},
+    {89, L"CColorButton",     {},                               0,    {},            {762, H(-200), 792, H(-170)}, Swatch(0x0000FF, L"COLORS")},
+    {90, L"CColorButton",     {},                               0,    {},            {797, H(-200), 827, H(-170)}, Swatch(0x00FF00, L"COLORS")},
+    {91, L"CColorButton",     {},                               0,    {},            {832, H(-200), 862, H(-170)}, Swatch(0xFF0000, L"COLORS")},
+    {92, L"CColorButton",     {},                               0,    {},            {867, H(-200), 897, H(-170)}, Swatch(0x00FFFF, L"COLORS")},
+    {93, L"CColorButton",     {},                               0,    {},            {902, H(-200), 932, H(-170)}, Swatch(0xFF00FF, L"COLORS")},
+    {94, L"CColorButton",     {},                               0,    {},            {937, H(-200), 967, H(-170)}, Swatch(0xFFFF00, L"COLORS")},
+    {95, L"CColorButton",     {},                               0,    {},            {972, H(-200), 1002, H(-170)}, Swatch(0xFFFFFF, L"COLORS")},
+    {96, L"CColorButton",     {L"btn_colorful.png", 4},         0,    {},            {1007, H(-200), 1037, H(-170)}, Group(L"COLORS")},
+    {97, L"MText",            {},                               89,   kRowLabel,     {740, H(-230), 890, H(-200)}},
+    {98, L"CColorButton",     {L"btn_colorful1.png", 4},        0,    {},            {762, H(-200), 792, H(-170)}, Group(L"GradientCOLORS")},
+    {99, L"CColorButton",     {L"btn_colorful2.png", 4},        0,    {},            {797, H(-200), 827, H(-170)}, Group(L"GradientCOLORS")},
+    {100, L"CColorButton",    {L"btn_colorful3.png", 4},        0,    {},            {832, H(-200), 862, H(-170)}, Group(L"GradientCOLORS")},
+    {101, L"CColorButton",    {L"btn_colorful4.png", 4},        0,    {},            {867, H(-200), 897, H(-170)}, Group(L"GradientCOLORS")},
+    {102, L"CColorButton",    {L"btn_colorful5.png", 4},        0,    {},            {902, H(-200), 932, H(-170)}, Group(L"GradientCOLORS")},
+    {103, L"CColorButton",    {L"btn_colorful6.png", 4},        0,    {},            {937, H(-200), 967, H(-170)}, Group(L"GradientCOLORS")},
+    {104, L"CColorButton",    {L"btn_colorful7.png", 4},        0,    {},            {972, H(-200), 1002, H(-170)}, Group(L"GradientCOLORS")},
+    {105, L"CColorButton",    {L"btn_colorful8.png", 4},        0,    {},            {1007, H(-200), 1037, H(-170)}, Group(L"GradientCOLORS")},
+    {108, L"CColorButton",    {},                               0,    {},            {740, H(-255), 790, H(-215)}, Swatch(0x0000FF)},
+    {109, L"CCheckButton",    kCheckSkin,                       90,   kWhiteText,    {820, H(-255), 920, H(-215)}},
+    {110, L"MText",           {},                               91,   kLabel,        {740, H(-215), 1000, H(-185)}},
+    {111, L"CArea",           {},                               0,    {},            {720, H(-175), 1270, H(-25)}},
+    {112, L"CirclePalette",   {L"img_circlepalette.png", 1},    0,    {},            {720, H(-165), 851, H(-34)}},
+    {113, L"MText",           {},                               L"R", kCentredLabel, {870, H(-165), 900, H(-141)}},
+    {114, L"MText",           {},                               L"G", kCentredLabel, {870, H(-135), 900, H(-111)}},
+    {115, L"MText",           {},                               L"B", kCentredLabel, {870, H(-105), 900, H(-81)}},
+    {116, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {902, H(-165), 1150, H(-141)}, Slider(0, 255, 0)},
+    {117, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {902, H(-135), 1150, H(-111)}, Slider(0, 255, 0)},
+    {118, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {902, H(-105), 1150, H(-81)}, Slider(0, 255, 0)},
+    {119, L"MEdit",           kEditSkin,                        0,    {kWhite, 16},  {1155, H(-165), 1202, H(-141)}, Digits(3)},
+    {120, L"MEdit",           kEditSkin,                        0,    {kWhite, 16},  {1155, H(-135), 1202, H(-111)}, Digits(3)},
+    {121, L"MEdit",           kEditSkin,                        0,    {kWhite, 16},  {1155, H(-105), 1202, H(-81)}, Digits(3)},
+    {122, L"CColorButton",    {},                               0,    {},            {902, H(-65), 932, H(-35)}, Swatch(0x000000, L"DEFAULTCOLOR")},
+    {123, L"CColorButton",    {},                               0,    {},            {937, H(-65), 967, H(-35)}, Swatch(0x0000FF, L"DEFAULTCOLOR")},
+    {124, L"CColorButton",    {},                               0,    {},            {972, H(-65), 1002, H(-35)}, Swatch(0x00FF00, L"DEFAULTCOLOR")},
+    {125, L"CColorButton",    {},                               0,    {},            {1007, H(-65), 1037, H(-35)}, Swatch(0xFF0000, L"DEFAULTCOLOR")},
+    {126, L"CColorButton",    {},                               0,    {},            {1042, H(-65), 1072, H(-35)}, Swatch(0x00FFFF, L"DEFAULTCOLOR")},
+    {127, L"CColorButton",    {},                               0,    {},            {1077, H(-65), 1107, H(-35)}, Swatch(0xFF00FF, L"DEFAULTCOLOR")},
+    {128, L"CColorButton",    {},                               0,    {},            {1112, H(-65), 1142, H(-35)}, Swatch(0xFFFF00, L"DEFAULTCOLOR")},
+    {129, L"CColorButton",    {},                               0,    {},            {1147, H(-65), 1177, H(-35)}, Swatch(0xFFFFFF, L"DEFAULTCOLOR")},
+    {130, L"CColorButton",    {},                               0,    {},            {}, Swatch(0x000000, L"DEFAULTCOLOR")},
+    // The music visualizer's settings.
+    {131, L"MText",           {},                               100,  kLabel,        {345, H(-255), 593, H(-225)}},
+    {132, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {345, H(-225), 593, H(-187)}},
+    {133, L"MText",           {},                               102,  kLabel,        {345, H(-175), 593, H(-145)}},
+    {134, L"MSlider",         kSliderSkin,                      0,    kFaintText,    {345, H(-145), 593, H(-95)}, Slider(0, 100, 60)},
+    {135, L"MText",           {},                               104,  kLabel,        {720, H(-255), 958, H(-225)}},
+    {136, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {720, H(-225), 958, H(-187)}},
+    {137, L"MText",           {},                               105,  kFaintLabel,   {720, H(-175), 958, H(-145)}},
+    {138, L"MSlider",         kSliderSkin,                      0,    kFaintText,    {720, H(-145), 958, H(-95)}, Slider(0, 100, 100)},
+    {139, L"MText",           {},                               100,  kLabel,        {345, H(-230), 593, H(-200)}},
+    {140, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {345, H(-200), 593, H(-162)}},
+    {141, L"MText",           {},                               103,  kLabel,        {345, H(-155), 593, H(-125)}},
+    {142, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {345, H(-125), 593, H(-85)}, Slider(0, 200, 100)},
+    {143, L"MText",           {},                               104,  kLabel,        {345, H(-85), 593, H(-62)}},
+    {144, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {345, H(-62), 593, H(-24)}},
+    {145, L"MText",           {},                               89,   kLabel,        {740, H(-230), 890, H(-200)}},
+    {146, L"CColorButton",    {},                               0,    {},            {750, H(-200), 780, H(-170)}, Swatch(0x0000FF, L"MUSICCOLORS")},
+    {147, L"CColorButton",    {},                               0,    {},            {785, H(-200), 815, H(-170)}, Swatch(0x00FF00, L"MUSICCOLORS")},
+    {148, L"CColorButton",    {},                               0,    {},            {820, H(-200), 850, H(-170)}, Swatch(0xFF0000, L"MUSICCOLORS")},
+    {149, L"CColorButton",    {},                               0,    {},            {855, H(-200), 885, H(-170)}, Swatch(0x00FFFF, L"MUSICCOLORS")},
+    {150, L"CColorButton",    {},                               0,    {},            {890, H(-200), 920, H(-170)}, Swatch(0xFF00FF, L"MUSICCOLORS")},
+    {151, L"CColorButton",    {},                               0,    {},            {925, H(-200), 955, H(-170)}, Swatch(0xFFFF00, L"MUSICCOLORS")},
+    {152, L"CColorButton",    {},                               0,    {},            {960, H(-200), 990, H(-170)}, Swatch(0xFFFFFF, L"MUSICCOLORS")},
+};
+
+// The lighting page's side for the tables: the keyboard's (52) or the light box's (53).
+std::wstring LightingGroupPrefix(bool lightBox) { return lightBox ? L"IDC_LIGHTBOX_STC_" : L"IDC_LIGHT_STC_"; }
+std::function<int(int)> LightingIds(bool lightBox) {
+    return [page = LightingPageControls(nullptr, lightBox)](int id) { return page.Id(id); };
+}
 
 // The macro page (54): the macro list on the left, how a macro repeats and
 // waits in the middle, its recorded steps on the right. The macro kind, the
@@ -307,181 +409,48 @@ void KeyboardDlg::BuildKeysPage() {
 }
 
 void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
-    auto* page = Get<MPanel>(lightBox ? 53 : 52);
-    const std::wstring prefix = lightBox ? L"IDC_LIGHTBOX_STC_" : L"IDC_LIGHT_STC_";
-    // The light box page uses 153, 155, 156 and 157 for the first four ids; the
-    // rest are the lighting ids plus 79.
-    const int panelId = lightBox ? 153 : 75, listId = lightBox ? 155 : 76, viewId = lightBox ? 156 : 77,
-              settingsId = lightBox ? 157 : 78;
+    BuildRows(kLightingPage, Side(lightBox ? 53 : 52, LightingGroupPrefix(lightBox), LightingIds(lightBox)));
+    // Beyond the table.
     auto id = [base](int lightingId) { return lightingId + base; };
-
-    SetPanelColour(MakeArea(page, L"CArea", panelId));
-    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", listId))) {
-        list->SetImage(L"icon/icon_circle.png", 2);
-        list->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", viewId))) {
+    if (auto* view = Get<KeyboardCtrl>(lightBox ? 156 : 77)) {
         view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
         view->SetRunTimer(1);
     }
-    SetPanelColour(MakeArea(page, L"CArea", settingsId));
-    const int labelTexts[][2] = {{79, 82}, {81, 83}, {83, 85}};
-    for (const auto& l : labelTexts) SetLabel(Make(page, L"MText", id(l[0]), Text(l[1]).c_str()), kWhite);
-    auto slider = [&](int lightingId, int minimum, int maximum, int value) {
-        auto* s = dynamic_cast<MSlider*>(Make(page, L"MSlider", id(lightingId)));
-        if (!s) return s;
-        s->SetImage(L"img_slider_back.png", 1);
-        s->SetThumbImage(L"img_thumb.png");
-        s->SetMinProgress(minimum);
-        s->SetMaxProgress(maximum);
-        s->SetProgress(value);
-        s->SetTextColor(Gdiplus::Color(kWhite));
-        return s;
-    };
-    slider(80, 1, 4, 4);
-    slider(82, 1, 4, 3);
-    const struct {
-        int id;
-        const wchar_t* image;
-        const wchar_t* group;
-    } directions[] = {{84, L"btn_direction_left.png", L"DIRECTION1"},
-                      {85, L"btn_direction_right.png", L"DIRECTION1"},
-                      {86, L"btn_direction_top.png", L"DIRECTION2"},
-                      {87, L"btn_direction_bottom.png", L"DIRECTION2"}};
-    for (const auto& d : directions) {
-        if (auto* r = dynamic_cast<CRadioButton*>(Make(page, L"CRadioButton", id(d.id)))) {
-            r->SetImage(d.image, 8);
-            r->SetGroupName((prefix + d.group).c_str());
-            if (d.id == 84 || d.id == 86) r->SetCheck(TRUE);
-        }
-    }
-    if (auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", id(106)))) {
-        box->SetImage(L"img_combobox.png", 4);
-        box->SetTextColor(Gdiplus::Color(kWhite));
+    if (auto* box = Get<MComboBox>(id(106))) {
         for (int n = 1; n <= 3; ++n) box->AddItem(Numbered(86, n).c_str(), n);
         box->SetCurSel(0);
     }
-    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", id(107), Text(87).c_str()))) {
-        b->SetImage(L"btn_apply.png", 4);
-        b->SetTextColor(Gdiplus::Color(kWhite));
-        // Shown only with the per-key mode, whose tools take the speed slider's place.
-        b->SetVisible(FALSE);
-    }
-    // The colour rows' labels share their box's top with the custom colour
-    // swatch above them: their text sits at the box's bottom, clear of it.
-    constexpr UINT kBottom = 8;
-    if (auto* label = dynamic_cast<MControlFont*>(Make(page, L"MText", id(88), Text(89).c_str()))) {
-        SetLabel(label, kWhite);
-        label->SetVAlignment(kBottom);
-    }
-    const std::wstring colours = prefix + L"COLORS";
-    for (int i = 0; i < 7; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(89 + i)))) {
-            c->SetColor(kPresetColours[i]);
-            c->SetGroupName(colours.c_str());
-        }
-    }
-    if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(96)))) {
-        c->SetImage(L"btn_colorful.png", 4);
-        c->SetGroupName(colours.c_str());
-    }
-    if (auto* label = dynamic_cast<MControlFont*>(Make(page, L"MText", id(97), Text(89).c_str()))) {
-        SetLabel(label, kWhite);
-        label->SetVAlignment(kBottom);
-    }
-    const std::wstring gradients = prefix + L"GradientCOLORS";
-    static const wchar_t* const kGradientImages[8] = {
-        L"btn_colorful1.png", L"btn_colorful2.png", L"btn_colorful3.png", L"btn_colorful4.png",
-        L"btn_colorful5.png", L"btn_colorful6.png", L"btn_colorful7.png", L"btn_colorful8.png"};
-    for (int i = 0; i < 8; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(98 + i)))) {
-            c->SetImage(kGradientImages[i], 4);
-            c->SetGroupName(gradients.c_str());
-        }
-    }
-    if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(108)))) {
-        c->SetColor(0x0000FF);
+    // Shown only with the per-key mode, whose tools take the speed slider's place.
+    if (MControl* apply = Control(id(107))) apply->SetVisible(FALSE);
+    if (auto* c = Get<CColorButton>(id(108))) {
         c->SetVisibleBorder(true);
         c->SetGroupName(lightBox ? L"IDC_CUSTOMLIGHTBOX_STC_LIGHTCOLOR" : L"IDC_CUSTOMLIGHT_STC_LIGHTCOLOR");
     }
-    if (auto* c = dynamic_cast<CCheckButton*>(Make(page, L"CCheckButton", id(109), Text(90).c_str()))) {
-        c->SetImage(L"btn_checkbox.png", 8);
-        c->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    SetLabel(Make(page, L"MText", id(110), Text(91).c_str()), kWhite);
-    SetPanelColour(MakeArea(page, L"CArea", id(111)));
-    auto* circle = dynamic_cast<CirclePalette*>(Make(page, L"CirclePalette", id(112)));
-    if (circle) circle->SetImage(L"img_circlepalette.png", 1);
-    const wchar_t* rgb[] = {L"R", L"G", L"B"};
-    for (int i = 0; i < 3; ++i) SetLabel(Make(page, L"MText", id(113 + i), rgb[i]), kWhite, 0, 0, kCentre);
-    for (int i = 0; i < 3; ++i) {
-        if (auto* s = slider(116 + i, 0, 255, 0)) s->SetShowText(FALSE);
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (auto* e = dynamic_cast<MEdit*>(Make(page, L"MEdit", id(119 + i)))) {
-            e->SetImage(L"img_edit.png", 4);
-            e->SetFontWidth(16);
-            e->SetNumberOnly(TRUE);
-            e->SetLimitText(3);
-            e->SetTextColor(Gdiplus::Color(kWhite));
-        }
-    }
-    const std::wstring shortcuts = prefix + L"DEFAULTCOLOR";
-    for (int i = 0; i < 9; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(122 + i)))) {
-            c->SetColor(kShortcutColours[i]);
-            c->SetGroupName(shortcuts.c_str());
-        }
-    }
-    // Music visualizer settings.
-    auto combo = [&](int lightingId) {
-        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", id(lightingId)));
-        if (box) {
-            box->SetImage(L"img_combobox.png", 4);
-            box->SetTextColor(Gdiplus::Color(kWhite));
-        }
-        return box;
-    };
-    SetLabel(Make(page, L"MText", id(131), Text(100).c_str()), kWhite);
-    if (auto* box = combo(132)) {
+    for (int i = 0; i < 3; ++i)
+        if (auto* s = Get<MSlider>(id(116 + i))) s->SetShowText(FALSE);
+    if (auto* box = Get<MComboBox>(id(132))) {
         for (const auto& e : kMusicEffects) box->AddItem(Text(e[0]).c_str(), e[1]);
         box->SetCurSel(2);
     }
-    SetLabel(Make(page, L"MText", id(133), Text(102).c_str()), kWhite);
-    if (auto* s = slider(134, 0, 100, 60)) s->SetTextColor(Gdiplus::Color(0xFEFFFFFF));
-    SetLabel(Make(page, L"MText", id(135), Text(104).c_str()), kWhite);
-    if (auto* box = combo(136)) {
+    if (auto* box = Get<MComboBox>(id(136))) {
         for (const auto& m : kMusicModes) box->AddItem(Text(m[0]).c_str(), m[1]);
         box->SetCurSel(0);
     }
-    SetLabel(Make(page, L"MText", id(137), Text(105).c_str()), 0xFEFFFFFF);
-    if (auto* s = slider(138, 0, 100, 100)) s->SetTextColor(Gdiplus::Color(0xFEFFFFFF));
-    SetLabel(Make(page, L"MText", id(139), Text(100).c_str()), kWhite);
-    if (auto* box = combo(140)) {
+    if (auto* box = Get<MComboBox>(id(140))) {
         box->AddItem(Text(120).c_str(), 1);
         box->AddItem(Text(121).c_str(), 2);
         box->SetCurSel(0);
     }
-    SetLabel(Make(page, L"MText", id(141), Text(103).c_str()), kWhite);
-    slider(142, 0, 200, 100);
-    SetLabel(Make(page, L"MText", id(143), Text(104).c_str()), kWhite);
-    if (auto* box = combo(144)) {
+    if (auto* box = Get<MComboBox>(id(144))) {
         for (int ms : {33, 66, 99}) box->AddItem((std::to_wstring(ms) + L"ms").c_str(), ms);
         box->SetCurSel(0);
-    }
-    SetLabel(Make(page, L"MText", id(145), Text(89).c_str()), kWhite);
-    const std::wstring music = prefix + L"MUSICCOLORS";
-    for (int i = 0; i < 7; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(146 + i)))) {
-            c->SetColor(kPresetColours[i]);
-            c->SetGroupName(music.c_str());
-        }
     }
     for (int i = 88; i <= 105; ++i)
         if (MControl* c = Control(id(i))) c->SetVisible(FALSE);
     for (int i = 131; i <= 152; ++i)
         if (MControl* c = Control(id(i))) c->SetVisible(FALSE);
     // The colour sliders and fields start from the circle's colour.
+    auto* circle = Get<CirclePalette>(id(112));
     const COLORREF colour = circle ? circle->GetSelectColor() : 0x0000FF;
     const int channels[3] = {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                              static_cast<int>((colour >> 16) & 0xFF)};
@@ -606,60 +575,8 @@ void KeyboardDlg::UISize(CRect) {
 void KeyboardDlg::PlaceKeysPage(int w, int h) { PlaceRows(kKeysPage, w, h, Side(51)); }
 
 void KeyboardDlg::PlaceLightingPage(int base, int w, int h) {
-    const int b = h;
-    const bool box = base != 0;
-    auto id = [base](int lightingId) { return lightingId + base; };
-    Place(box ? 153 : 75, CRect(80, 100, 320, b - 1));
-    Place(box ? 155 : 76, CRect(80, 100, 320, b - 1));
-    Place(box ? 157 : 78, CRect(330, b - 280, w - 10, b - 1));
-    // First column: brightness, speed, direction, apply.
-    Place(id(79), CRect(345, b - 255, 593, b - 225));
-    Place(id(80), CRect(345, b - 225, 593, b - 175));
-    Place(id(81), CRect(345, b - 175, 593, b - 145));
-    Place(id(82), CRect(345, b - 145, 593, b - 95));
-    Place(id(83), CRect(345, b - 85, 593, b - 55));
-    for (int pair : {84, 86}) {
-        Place(id(pair), CRect(365, b - 55, 395, b - 25));
-        Place(id(pair + 1), CRect(445, b - 55, 475, b - 25));
-    }
-    Place(id(107), CRect(360, b - 160, 588, b - 122));
-    // Second column: preset and gradient colours, the custom colour.
-    Place(id(88), CRect(740, b - 230, 890, b - 200));
-    Place(id(97), CRect(740, b - 230, 890, b - 200));
-    for (int i = 0; i < 8; ++i) {
-        const CRect cell(762 + 35 * i, b - 200, 792 + 35 * i, b - 170);
-        Place(id(89 + i), cell);
-        Place(id(98 + i), cell);
-    }
-    Place(id(108), CRect(740, b - 255, 790, b - 215));
-    Place(id(109), CRect(820, b - 255, 920, b - 215));
-    Place(id(110), CRect(740, b - 215, 1000, b - 185));
-    Place(id(111), CRect(720, b - 175, 1270, b - 25));
-    Place(id(112), CRect(720, b - 165, 851, b - 34));
-    for (int i = 0; i < 3; ++i) {
-        const int top = b - 165 + 30 * i;
-        Place(id(113 + i), CRect(870, top, 900, top + 24));
-        Place(id(116 + i), CRect(902, top, 1150, top + 24));
-        Place(id(119 + i), CRect(1155, top, 1202, top + 24));
-    }
-    for (int i = 0; i < 8; ++i) Place(id(122 + i), CRect(902 + 35 * i, b - 65, 932 + 35 * i, b - 35));
-    // Music controls over the same region.
-    Place(id(131), CRect(345, b - 255, 593, b - 225));
-    Place(id(132), CRect(345, b - 225, 593, b - 187));
-    Place(id(133), CRect(345, b - 175, 593, b - 145));
-    Place(id(134), CRect(345, b - 145, 593, b - 95));
-    Place(id(135), CRect(720, b - 255, 958, b - 225));
-    Place(id(136), CRect(720, b - 225, 958, b - 187));
-    Place(id(137), CRect(720, b - 175, 958, b - 145));
-    Place(id(138), CRect(720, b - 145, 958, b - 95));
-    Place(id(139), CRect(345, b - 230, 593, b - 200));
-    Place(id(140), CRect(345, b - 200, 593, b - 162));
-    Place(id(141), CRect(345, b - 155, 593, b - 125));
-    Place(id(142), CRect(345, b - 125, 593, b - 85));
-    Place(id(143), CRect(345, b - 85, 593, b - 62));
-    Place(id(144), CRect(345, b - 62, 593, b - 24));
-    Place(id(145), CRect(740, b - 230, 890, b - 200));
-    for (int i = 0; i < 7; ++i) Place(id(146 + i), CRect(750 + 35 * i, b - 200, 780 + 35 * i, b - 170));
+    const bool lightBox = base != 0;
+    PlaceRows(kLightingPage, w, h, Side(lightBox ? 53 : 52, LightingGroupPrefix(lightBox), LightingIds(lightBox)));
 }
 
 void KeyboardDlg::PlaceMacroPage(int w, int h) { PlaceRows(kMacroPage, w, h, Side(54)); }
@@ -739,11 +656,9 @@ void KeyboardDlg::ApplyLanguageTexts() {
 }
 
 void KeyboardDlg::ApplyLightingTexts(int base) {
+    const bool lightBox = base != 0;
+    ApplyRowTexts(kLightingPage, Side(lightBox ? 53 : 52, LightingGroupPrefix(lightBox), LightingIds(lightBox)));
     auto id = [base](int lightingId) { return lightingId + base; };
-    const int labels[][2] = {{79, 82}, {81, 83}, {83, 85}, {107, 87}, {110, 91}, {88, 89}, {145, 89}, {97, 89},
-                             {131, 100}, {133, 102}, {141, 103}, {135, 104}, {137, 105}, {109, 90}, {139, 100},
-                             {143, 104}};
-    for (const auto& l : labels) SetTitleOf(Control(id(l[0])), Text(l[1]));
     if (auto* box = Get<MComboBox>(id(106)))
         for (int n = 1; n <= 3; ++n) box->SetItemText(n - 1, Numbered(86, n));
     if (auto* box = Get<MComboBox>(id(136)))
