@@ -64,10 +64,11 @@ constexpr Look kWhiteText{kWhite};
 constexpr Look kMacroPlain{kMacroText};
 constexpr Look kLabel{kWhite, 0, 0, 0, kVCentre};
 constexpr Look kCentredLabel{kWhite, 0, 0, kCentre, kVCentre};
+constexpr Look kGreyLabel{kGrey, 0, 0, 0, kVCentre};
 // The colour rows' labels share their box's top with the custom colour swatch
 // above them: their text sits at the box's bottom, clear of it.
 constexpr Look kRowLabel{kWhite, 0, 0, 0, 8};
-// Nearly white: the music page's amplitude texts.
+// Nearly white: the music sensitivity and the background brightness.
 constexpr Look kFaintText{0xFEFFFFFF};
 constexpr Look kFaintLabel{0xFEFFFFFF, 0, 0, 0, kVCentre};
 constexpr Look kMacroLabel{kMacroText, 0, 0, 0, kVCentre};
@@ -79,6 +80,45 @@ constexpr Skin kListSkin{L"icon/icon_circle.png", 2};
 constexpr Skin kRadioSkin{L"btn_radiobox.png", 8};
 constexpr Skin kCheckSkin{L"btn_checkbox.png", 8};
 constexpr Skin kSliderSkin{L"img_slider_back.png", 1};
+
+// The home page (50): the keyboard's name over the device picture, the
+// program's version and the status line along the bottom. The help shown when
+// no keyboard answers is the home help's own (KeyboardDlgHome.cpp).
+constexpr PageRow kHomePage[] = {
+    // id class               skin                              text  look           place
+    {56, L"MText",            {},                               60,   {kWhite, 20, 1, kCentre, kVCentre},
+     {Centred(360), 280, Centred(360, 372), 318}},
+    {57, L"CDeviceCtrl",      {L"img_device_state.png", 2},     0,    {kWhite, 12, 1, 0, kVCentre},
+     {Centred(360), 318, Centred(360, 372), 580}},
+    {59, L"MText",            {},                               0,    kGreyLabel,    {10, H(-40), 170, H(-5)}},
+    {58, L"MText",            {},                               0,    {kGrey, 0, 0, kCentre, kVCentre},
+     {Mid(-350), H(-40), Mid(350), H(-5)}},
+};
+
+// The settings page (55): language and start with the system on the left with
+// the update buttons, the keyboard's own settings on the right. The restore
+// button and the keyboard view are made but not placed.
+constexpr PageRow kSettingsPage[] = {
+    // id class               skin                              text  look           place
+    {271, L"CArea",           {},                               0,    {},            {80, 100, 320, 719}},
+    {272, L"MText",           {},                               150,  kLabel,        {105, 120, 260, 150}},
+    {273, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {100, 150, 300, 188}},
+    {274, L"CCheckButton",    kCheckSkin,                       151,  kWhiteText,    {100, 200, 310, 238}},
+    {275, L"MButton",         kApplySkin,                       152,  kWhiteText,    {}},
+    {276, L"MButton",         kApplySkin,                       153,  kWhiteText,    {100, 360, 310, 398}},
+    {277, L"UpgradeButton",   kApplySkin,                       156,  kWhiteText,    {100, 415, 310, 453}},
+    {278, L"UpgradeButton",   kApplySkin,                       157,  kWhiteText,    {100, 470, 310, 508}},
+    {279, L"KeyboardCtrl",    {},                               0,    {},            {}},
+    {280, L"MText",           {},                               178,  kLabel,        {475, 440, 670, 478}},
+    {281, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {670, 440, 870, 478}},
+    {282, L"MText",           {},                               183,  kLabel,        {475, 510, 670, 548}},
+    {283, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {670, 510, 870, 548}},
+    {284, L"MText",           {},                               187,  kLabel,        {475, 550, 1405, 588}},
+    {285, L"MText",           {},                               188,  kLabel,        {475, 570, 1405, 608}},
+    {286, L"MText",           {},                               189,  kLabel,        {475, 590, 1405, 628}},
+    {287, L"MText",           {},                               190,  kGreyLabel,    {475, 620, 1405, 658}},
+    {288, L"MText",           {},                               197,  {0xFFFF0000, 0, 0, 0, kVCentre}, {80, 680, 1010, 718}},
+};
 
 // The key assignment page (51): the profile list on the left, the layer
 // buttons over the keyboard view, the function picker along the bottom.
@@ -377,15 +417,8 @@ void KeyboardDlg::UpdateCloseTooltip() {
 }
 
 void KeyboardDlg::BuildHome() {
-    auto* home = Get<MPanel>(50);
-    SetLabel(Make(home, L"MText", 56, Text(60).c_str()), kWhite, 20, 1, kCentre);
-    if (auto* d = dynamic_cast<CDeviceCtrl*>(Make(home, L"CDeviceCtrl", 57))) {
-        d->SetImage(L"img_device_state.png", 2);
-        SetLabel(d, kWhite, 12, 1);
-    }
-    SetLabel(Make(home, L"MText", 59), kGrey);
-    SetLabel(Make(home, L"MText", 58), kGrey, 0, 0, kCentre);
-    BuildHomeHelp(home);
+    BuildRows(kHomePage, Side(50));
+    BuildHomeHelp(Get<MPanel>(50));
 }
 
 void KeyboardDlg::BuildKeysPage() {
@@ -481,21 +514,9 @@ void KeyboardDlg::BuildMacroPage() {
 }
 
 void KeyboardDlg::BuildSettingsPage() {
-    auto* page = Get<MPanel>(55);
-    auto text = [&](int controlId, int number, Gdiplus::ARGB colour = kWhite) {
-        SetLabel(Make(page, L"MText", controlId, Text(number).c_str()), colour);
-    };
-    auto combo = [&](int controlId) {
-        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", controlId));
-        if (box) {
-            box->SetImage(L"img_combobox.png", 4);
-            box->SetTextColor(Gdiplus::Color(kWhite));
-        }
-        return box;
-    };
-    SetPanelColour(MakeArea(page, L"CArea", 271));
-    text(272, 150);
-    if (auto* box = combo(273)) {
+    BuildRows(kSettingsPage, Side(55));
+    // Beyond the table.
+    if (auto* box = Get<MComboBox>(273)) {
         // The languages shipped beside the program, each named in its own words.
         box->AddItem(L"English", 1033);
         box->AddItem(L"简体中文", 2052);
@@ -503,40 +524,16 @@ void KeyboardDlg::BuildSettingsPage() {
         box->AddItem(L"Português brasileiro", 1046);
         box->SelectData(CurrentLanguageId());
     }
-    if (auto* c = dynamic_cast<CCheckButton*>(Make(page, L"CCheckButton", 274, Text(151).c_str()))) {
-        c->SetImage(L"btn_checkbox.png", 8);
-        c->SetTextColor(Gdiplus::Color(kWhite));
-        c->SetCheck(AutostartEnabled() ? TRUE : FALSE);
-    }
-    for (int id : {275, 276}) {
-        if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", id, Text(id == 275 ? 152 : 153).c_str()))) {
-            b->SetImage(L"btn_apply.png", 4);
-            b->SetTextColor(Gdiplus::Color(kWhite));
-        }
-    }
-    for (int id : {277, 278}) {
-        if (auto* b = dynamic_cast<MControlFont*>(Make(page, L"UpgradeButton", id, Text(id == 277 ? 156 : 157).c_str()))) {
-            b->SetImage(L"btn_apply.png", 4);
-            b->SetTextColor(Gdiplus::Color(kWhite));
-        }
-    }
-    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", 279)))
-        view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
-    text(280, 178);
-    if (auto* box = combo(281)) {
+    if (auto* c = Get<CCheckButton>(274)) c->SetCheck(AutostartEnabled() ? TRUE : FALSE);
+    if (auto* view = Get<KeyboardCtrl>(279)) view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
+    if (auto* box = Get<MComboBox>(281)) {
         for (int i = 0; i < 4; ++i) box->AddItem(Text(179 + i).c_str(), i + 1);
         box->SelectData(1);
     }
-    text(282, 183);
-    if (auto* box = combo(283)) {
+    if (auto* box = Get<MComboBox>(283)) {
         for (int i = 0; i < 3; ++i) box->AddItem(Text(184 + i).c_str(), i + 1);
         box->SelectData(1);
     }
-    text(284, 187);
-    text(285, 188);
-    text(286, 189);
-    text(287, 190, kGrey);
-    text(288, 197, 0xFFFF0000);
 }
 
 // --- Layout --------------------------------------------------------------------
@@ -559,12 +556,8 @@ void KeyboardDlg::UISize(CRect) {
     for (int id = 50; id <= 55; ++id) Place(id, CRect(80, 100, w - 1, h - 1));
     Place(48, CRect(1, 100, 76, h - 1));
     Place(49, CRect(1, 110, 79, h - 10));
-    // Home page.
-    Place(56, CRect((w - 360) / 2, 280, (w - 360) / 2 + 372, 318));
-    Place(57, CRect((w - 360) / 2, 318, (w - 360) / 2 + 372, 580));
+    PlaceRows(kHomePage, w, h, Side(50));
     PlaceHomeHelp(w, h);
-    Place(59, CRect(10, h - 40, 170, h - 5));
-    Place(58, CRect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
     PlaceKeysPage(w, h);
     PlaceMacroPage(w, h);
     PlaceLightingPage(0, w, h);
@@ -581,22 +574,7 @@ void KeyboardDlg::PlaceLightingPage(int base, int w, int h) {
 
 void KeyboardDlg::PlaceMacroPage(int w, int h) { PlaceRows(kMacroPage, w, h, Side(54)); }
 
-void KeyboardDlg::PlaceSettingsPage(int, int) {
-    Place(271, CRect(80, 100, 320, 719));
-    Place(272, CRect(105, 120, 260, 150));
-    Place(273, CRect(100, 150, 300, 188));
-    Place(274, CRect(100, 200, 310, 238));
-    Place(276, CRect(100, 360, 310, 398));
-    Place(277, CRect(100, 415, 310, 453));
-    Place(278, CRect(100, 470, 310, 508));
-    Place(280, CRect(475, 440, 670, 478));
-    Place(281, CRect(670, 440, 870, 478));
-    Place(282, CRect(475, 510, 670, 548));
-    Place(283, CRect(670, 510, 870, 548));
-    for (int i = 0; i < 3; ++i) Place(284 + i, CRect(475, 550 + 20 * i, 1405, 588 + 20 * i));
-    Place(287, CRect(475, 620, 1405, 658));
-    Place(288, CRect(80, 680, 1010, 718));
-}
+void KeyboardDlg::PlaceSettingsPage(int w, int h) { PlaceRows(kSettingsPage, w, h, Side(55)); }
 
 // --- Texts -----------------------------------------------------------------------
 
@@ -631,10 +609,7 @@ void KeyboardDlg::ApplyLanguageTexts() {
     ApplyLightingTexts(0);
     ApplyLightingTexts(79);
     // Settings page.
-    const int settings[][2] = {{272, 150}, {274, 151}, {275, 152}, {276, 153}, {277, 156}, {278, 157},
-                               {280, 178}, {282, 183}, {284, 187}, {285, 188}, {286, 189}, {287, 190},
-                               {288, 197}};
-    for (const auto& s : settings) SetTitleOf(Control(s[0]), Text(s[1]));
+    ApplyRowTexts(kSettingsPage, Side(55));
     if (auto* box = Get<MComboBox>(281))
         for (int i = 0; i < 4; ++i) box->SetItemText(i, Text(179 + i));
     if (auto* box = Get<MComboBox>(283))
