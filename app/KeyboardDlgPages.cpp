@@ -1,6 +1,10 @@
 // The main window's frame and pages: what is made (InitUI), where it goes
 // (UISize), the language texts (ApplyLanguageTexts) and the page switch.
 //
+// Each page is a table of its controls (app/PageTable.h) that makes, places and
+// re-texts them; what a row cannot say follows the table's walk in the page's
+// Build function. The frame is made and placed by hand.
+//
 // Controls are made with empty rectangles and placed only by the layout pass, so
 // a control the pass leaves out is never drawn and never takes the mouse.
 #include <cstdio>
@@ -8,22 +12,17 @@
 #include "BatteryCtrl.h"
 #include "CCheckButton.h"
 #include "CColorButton.h"
-#include "CDeviceCtrl.h"
-#include "CImageButton.h"
-#include "CRecordList.h"
 #include "CirclePalette.h"
 #include "DListBox.h"
 #include "KeyFuncControl.h"
 #include "KeyLayerButton.h"
 #include "KeyboardCtrl.h"
-#include "MButton.h"
 #include "MComboBox.h"
 #include "MEdit.h"
 #include "MPicture.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
 #include "MText.h"
-#include "UpgradeButton.h"
 #include "app/KeyboardDlg.h"
 #include "app/LightingPageControls.h"
 #include "app/PageTable.h"

@@ -36,7 +36,8 @@ struct Edge {
     enum Part : std::uint8_t { kFixed, kEnd, kCentred };
     enum Axis : std::uint8_t { kAcross, kDown };
 
-    constexpr Edge(int fixed) : offset(fixed) {}  // NOLINT: a plain number is a fixed edge
+    // A plain number in a table is a fixed edge.
+    constexpr Edge(int fixed) : offset(fixed) {}
     constexpr Edge(Part p, Axis a, int s, int o) : part(p), axis(a), span(s), offset(o) {}
 
     // The coordinate in a window of width w and height h.
@@ -87,8 +88,8 @@ struct Skin {
 // change) or a fixed string; neither leaves the title empty.
 struct Caption {
     constexpr Caption() = default;
-    constexpr Caption(int textNumber) : number(textNumber) {}      // NOLINT
-    constexpr Caption(const wchar_t* fixed) : literal(fixed) {}    // NOLINT
+    constexpr Caption(int textNumber) : number(textNumber) {}
+    constexpr Caption(const wchar_t* fixed) : literal(fixed) {}
     int number = 0;
     const wchar_t* literal = nullptr;
 };
