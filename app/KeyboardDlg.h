@@ -22,7 +22,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +49,7 @@ class HidDeviceManager;
 class HidReleaseNumbers;
 class UpdateService;
 class LightingSender;
+struct PageSide;
 class ProfileController;
 class ProfileStore;
 class WaitDlg;
@@ -229,13 +229,8 @@ private:
     void ApplyLightingTexts(int base);
     TesselUI::MControl* Make(TesselUI::MPanel* page, const wchar_t* className, int id, const wchar_t* title = L"");
     TesselUI::MControl* MakeArea(TesselUI::MPanel* page, const wchar_t* className, int id);
-    // Image buttons of four cells, each with a tooltip of one language text.
-    struct ImageButtonSpec {
-        int id;
-        const wchar_t* image;
-        int tip;
-    };
-    void MakeImageButtons(TesselUI::MPanel* page, std::initializer_list<ImageButtonSpec> buttons);
+    // How the page tables (app/PageTable.h) reach page `pageId`'s controls.
+    PageSide Side(int pageId, std::wstring groupPrefix = {}, std::function<int(int)> ids = {});
     void Place(int id, TesselUI::CRect rect);
 
     // Routing.

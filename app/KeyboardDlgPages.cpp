@@ -1,6 +1,10 @@
 // The main window's frame and pages: what is made (InitUI), where it goes
 // (UISize), the language texts (ApplyLanguageTexts) and the page switch.
 //
+// Each page is a table of its controls (app/PageTable.h) that makes, places and
+// re-texts them; what a row cannot say follows the table's walk in the page's
+// Build function. The frame is made and placed by hand.
+//
 // Controls are made with empty rectangles and placed only by the layout pass, so
 // a control the pass leaves out is never drawn and never takes the mouse.
 #include <cstdio>
@@ -8,23 +12,20 @@
 #include "BatteryCtrl.h"
 #include "CCheckButton.h"
 #include "CColorButton.h"
-#include "CDeviceCtrl.h"
-#include "CImageButton.h"
-#include "CRecordList.h"
 #include "CirclePalette.h"
 #include "DListBox.h"
 #include "KeyFuncControl.h"
 #include "KeyLayerButton.h"
 #include "KeyboardCtrl.h"
-#include "MButton.h"
 #include "MComboBox.h"
 #include "MEdit.h"
 #include "MPicture.h"
 #include "MSlider.h"
 #include "MTabCtrl.h"
 #include "MText.h"
-#include "UpgradeButton.h"
 #include "app/KeyboardDlg.h"
+#include "app/LightingPageControls.h"
+#include "app/PageTable.h"
 #include "app/ProfileController.h"
 #include "config/LanguageText.h"
 
@@ -34,7 +35,6 @@ using namespace TesselUI;
 
 namespace {
 
-constexpr COLORREF kPanelColour = 0x251305;
 constexpr Gdiplus::ARGB kWhite = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kGrey = 0xFF969696;
 constexpr Gdiplus::ARGB kMacroText = 0xFFE6E6E6;
@@ -53,14 +53,233 @@ constexpr int kPickerDescriptions[][2] = {
     {249, 252}, {242, 270}, {240, 271}, {232, 272}, {238, 230}, {236, 231}, {237, 232}, {239, 233}, {234, 234},
     {233, 235}, {235, 236}, {241, 273}, {246, 274}, {245, 275}, {243, 276}, {244, 277}, {248, 278}, {247, 279}};
 
-// Lighting page colour rows (COLORREF).
-constexpr COLORREF kPresetColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-constexpr COLORREF kShortcutColours[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
-                                         0xFF00FF, 0xFFFF00, 0xFFFFFF, 0x000000};
 // Music effect box 132 and music mode box 136 (texts and item data, by position).
 constexpr int kMusicEffects[][2] = {{120, 102}, {121, 110}, {122, 106}, {123, 107}, {124, 109}, {125, 108}};
 constexpr int kMusicModes[][2] = {{117, 0}, {111, 1}, {112, 2},  {113, 3},  {114, 4},  {118, 7},
                                   {115, 5}, {106, 9}, {107, 13}, {108, 14}, {109, 17}, {110, 19}};
+
+// Looks and skins the tables share.
+constexpr Look kWhiteText{kWhite};
+constexpr Look kMacroPlain{kMacroText};
+constexpr Look kLabel{kWhite, 0, 0, 0, kVCentre};
+constexpr Look kCentredLabel{kWhite, 0, 0, kCentre, kVCentre};
+constexpr Look kGreyLabel{kGrey, 0, 0, 0, kVCentre};
+// The colour rows' labels share their box's top with the custom colour swatch
+// above them: their text sits at the box's bottom, clear of it.
+constexpr Look kRowLabel{kWhite, 0, 0, 0, 8};
+// Nearly white: the music sensitivity and the background brightness.
+constexpr Look kFaintText{0xFEFFFFFF};
+constexpr Look kFaintLabel{0xFEFFFFFF, 0, 0, 0, kVCentre};
+constexpr Look kMacroLabel{kMacroText, 0, 0, 0, kVCentre};
+constexpr Look kMacroCentred{kMacroText, 0, 0, kCentre, kVCentre};
+constexpr Skin kApplySkin{L"btn_apply.png", 4};
+constexpr Skin kComboSkin{L"img_combobox.png", 4};
+constexpr Skin kEditSkin{L"img_edit.png", 4};
+constexpr Skin kListSkin{L"icon/icon_circle.png", 2};
+constexpr Skin kRadioSkin{L"btn_radiobox.png", 8};
+constexpr Skin kCheckSkin{L"btn_checkbox.png", 8};
+constexpr Skin kSliderSkin{L"img_slider_back.png", 1};
+
+// The home page (50): the keyboard's name over the device picture, the
+// program's version and the status line along the bottom. The help shown when
+// no keyboard answers is the home help's own (KeyboardDlgHome.cpp).
+constexpr PageRow kHomePage[] = {
+    // id class               skin                              text  look           place
+    {56, L"MText",            {},                               60,   {kWhite, 20, 1, kCentre, kVCentre},
+     {Centred(360), 280, Centred(360, 372), 318}},
+    {57, L"CDeviceCtrl",      {L"img_device_state.png", 2},     0,    {kWhite, 12, 1, 0, kVCentre},
+     {Centred(360), 318, Centred(360, 372), 580}},
+    {59, L"MText",            {},                               0,    kGreyLabel,    {10, H(-40), 170, H(-5)}},
+    {58, L"MText",            {},                               0,    {kGrey, 0, 0, kCentre, kVCentre},
+     {Mid(-350), H(-40), Mid(350), H(-5)}},
+};
+
+// The settings page (55): language and start with the system on the left with
+// the update buttons, the keyboard's own settings on the right. The restore
+// button and the keyboard view are made but not placed.
+constexpr PageRow kSettingsPage[] = {
+    // id class               skin                              text  look           place
+    {271, L"CArea",           {},                               0,    {},            {80, 100, 320, 719}},
+    {272, L"MText",           {},                               150,  kLabel,        {105, 120, 260, 150}},
+    {273, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {100, 150, 300, 188}},
+    {274, L"CCheckButton",    kCheckSkin,                       151,  kWhiteText,    {100, 200, 310, 238}},
+    {275, L"MButton",         kApplySkin,                       152,  kWhiteText,    {}},
+    {276, L"MButton",         kApplySkin,                       153,  kWhiteText,    {100, 360, 310, 398}},
+    {277, L"UpgradeButton",   kApplySkin,                       156,  kWhiteText,    {100, 415, 310, 453}},
+    {278, L"UpgradeButton",   kApplySkin,                       157,  kWhiteText,    {100, 470, 310, 508}},
+    {279, L"KeyboardCtrl",    {},                               0,    {},            {}},
+    {280, L"MText",           {},                               178,  kLabel,        {475, 440, 670, 478}},
+    {281, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {670, 440, 870, 478}},
+    {282, L"MText",           {},                               183,  kLabel,        {475, 510, 670, 548}},
+    {283, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {670, 510, 870, 548}},
+    {284, L"MText",           {},                               187,  kLabel,        {475, 550, 1405, 588}},
+    {285, L"MText",           {},                               188,  kLabel,        {475, 570, 1405, 608}},
+    {286, L"MText",           {},                               189,  kLabel,        {475, 590, 1405, 628}},
+    {287, L"MText",           {},                               190,  kGreyLabel,    {475, 620, 1405, 658}},
+    {288, L"MText",           {},                               197,  {0xFFFF0000, 0, 0, 0, kVCentre}, {80, 680, 1010, 718}},
+};
+
+// The key assignment page (51): the profile list on the left, the layer
+// buttons over the keyboard view, the function picker along the bottom.
+constexpr PageRow kKeysPage[] = {
+    // id class               skin                              text  look           place
+    {60, L"CArea",            {},                               0,    {},            {80, 100, 320, 100}},
+    {61, L"CImageButton",     {L"imgbtn_add.png", 4},           0,    {},            {110, 110, 140, 140}, Tip(28)},
+    {62, L"CImageButton",     {L"imgbtn_del.png", 4},           0,    {},            {145, 110, 175, 140}, Tip(30)},
+    {63, L"CImageButton",     {L"imgbtn_edit.png", 4},          0,    {},            {180, 110, 210, 140}, Tip(29)},
+    {64, L"CImageButton",     {L"imgbtn_import.png", 4},        0,    {},            {215, 110, 245, 140}, Tip(26)},
+    {65, L"CImageButton",     {L"imgbtn_export.png", 4},        0,    {},            {250, 110, 280, 140}, Tip(27)},
+    {66, L"CArea",            {},                               0,    {},            {80, 150, 320, H(-1)}},
+    {67, L"DListBox",         kListSkin,                        0,    kWhiteText,    {80, 150, 320, H(-1)}},
+    {69, L"MButton",          {L"img_btn_layer_p.png", 4},      296,  kWhiteText,    {Centred(630, 310), 130, Centred(630, 460), 160}},
+    {70, L"MButton",          {L"img_btn_layer_n.png", 4},      297,  kWhiteText,    {Centred(630, 470), 130, Centred(630, 620), 160}},
+    {71, L"KeyLayerButton",   {},                               298,  {},            {W(-300), 130, W(-200), 160}},
+    {72, L"KeyLayerButton",   {},                               299,  {},            {W(-190), 130, W(-80), 160}},
+    {68, L"KeyboardCtrl",     {},                               0,    {},            {}},
+    {74, L"KeyFuncControl",   {L"img_customkey.png", 4},        0,    {kWhite, 10, 0, 0, kVCentre}, {340, H(-270), W(-1), H(-1)}},
+};
+
+// The lighting page (52), and the light box page (53) with the same rows: its
+// ids are the row ids plus 79, with 153, 155, 156 and 157 for 75 to 78, and its
+// group names have a prefix of their own. The first column holds brightness,
+// speed and direction, the second the colour rows and the custom colour with
+// its circle; the music controls lie over the same region. Which of them show
+// is the mode's business (LightingPageControls).
+constexpr PageRow kLightingPage[] = {
+    // id class               skin                              text  look           place
+    {75, L"CArea",            {},                               0,    {},            {80, 100, 320, H(-1)}},
+    {76, L"DListBox",         kListSkin,                        0,    kWhiteText,    {80, 100, 320, H(-1)}},
+    {77, L"KeyboardCtrl",     {},                               0,    {},            {}},
+    {78, L"CArea",            {},                               0,    {},            {330, H(-280), W(-10), H(-1)}},
+    {79, L"MText",            {},                               82,   kLabel,        {345, H(-255), 593, H(-225)}},
+    {81, L"MText",            {},                               83,   kLabel,        {345, H(-175), 593, H(-145)}},
+    {83, L"MText",            {},                               85,   kLabel,        {345, H(-85), 593, H(-55)}},
+    {80, L"MSlider",          kSliderSkin,                      0,    kWhiteText,    {345, H(-225), 593, H(-175)}, Slider(1, 4, 4)},
+    {82, L"MSlider",          kSliderSkin,                      0,    kWhiteText,    {345, H(-145), 593, H(-95)}, Slider(1, 4, 3)},
+    {84, L"CRadioButton",     {L"btn_direction_left.png", 8},   0,    {},            {365, H(-55), 395, H(-25)}, Group(L"DIRECTION1", true)},
+    {85, L"CRadioButton",     {L"btn_direction_right.png", 8},  0,    {},            {445, H(-55), 475, H(-25)}, Group(L"DIRECTION1")},
+    {86, L"CRadioButton",     {L"btn_direction_top.png", 8},    0,    {},            {365, H(-55), 395, H(-25)}, Group(L"DIRECTION2", true)},
+    {87, L"CRadioButton",     {L"btn_direction_bottom.png", 8}, 0,    {},            {445, H(-55), 475, H(-25)}, Group(L"DIRECTION2")},
+    {106, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {}},
+    {107, L"MButton",         kApplySkin,                       87,   kWhiteText,    {360, H(-160), 588, H(-122)}},
+    {88, L"MText",            {},                               89,   kRowLabel,     {740, H(-230), 890, H(-200)}},
+    {89, L"CColorButton",     {},                               0,    {},            {762, H(-200), 792, H(-170)}, Swatch(0x0000FF, L"COLORS")},
+    {90, L"CColorButton",     {},                               0,    {},            {797, H(-200), 827, H(-170)}, Swatch(0x00FF00, L"COLORS")},
+    {91, L"CColorButton",     {},                               0,    {},            {832, H(-200), 862, H(-170)}, Swatch(0xFF0000, L"COLORS")},
+    {92, L"CColorButton",     {},                               0,    {},            {867, H(-200), 897, H(-170)}, Swatch(0x00FFFF, L"COLORS")},
+    {93, L"CColorButton",     {},                               0,    {},            {902, H(-200), 932, H(-170)}, Swatch(0xFF00FF, L"COLORS")},
+    {94, L"CColorButton",     {},                               0,    {},            {937, H(-200), 967, H(-170)}, Swatch(0xFFFF00, L"COLORS")},
+    {95, L"CColorButton",     {},                               0,    {},            {972, H(-200), 1002, H(-170)}, Swatch(0xFFFFFF, L"COLORS")},
+    {96, L"CColorButton",     {L"btn_colorful.png", 4},         0,    {},            {1007, H(-200), 1037, H(-170)}, Group(L"COLORS")},
+    {97, L"MText",            {},                               89,   kRowLabel,     {740, H(-230), 890, H(-200)}},
+    {98, L"CColorButton",     {L"btn_colorful1.png", 4},        0,    {},            {762, H(-200), 792, H(-170)}, Group(L"GradientCOLORS")},
+    {99, L"CColorButton",     {L"btn_colorful2.png", 4},        0,    {},            {797, H(-200), 827, H(-170)}, Group(L"GradientCOLORS")},
+    {100, L"CColorButton",    {L"btn_colorful3.png", 4},        0,    {},            {832, H(-200), 862, H(-170)}, Group(L"GradientCOLORS")},
+    {101, L"CColorButton",    {L"btn_colorful4.png", 4},        0,    {},            {867, H(-200), 897, H(-170)}, Group(L"GradientCOLORS")},
+    {102, L"CColorButton",    {L"btn_colorful5.png", 4},        0,    {},            {902, H(-200), 932, H(-170)}, Group(L"GradientCOLORS")},
+    {103, L"CColorButton",    {L"btn_colorful6.png", 4},        0,    {},            {937, H(-200), 967, H(-170)}, Group(L"GradientCOLORS")},
+    {104, L"CColorButton",    {L"btn_colorful7.png", 4},        0,    {},            {972, H(-200), 1002, H(-170)}, Group(L"GradientCOLORS")},
+    {105, L"CColorButton",    {L"btn_colorful8.png", 4},        0,    {},            {1007, H(-200), 1037, H(-170)}, Group(L"GradientCOLORS")},
+    {108, L"CColorButton",    {},                               0,    {},            {740, H(-255), 790, H(-215)}, Swatch(0x0000FF)},
+    {109, L"CCheckButton",    kCheckSkin,                       90,   kWhiteText,    {820, H(-255), 920, H(-215)}},
+    {110, L"MText",           {},                               91,   kLabel,        {740, H(-215), 1000, H(-185)}},
+    {111, L"CArea",           {},                               0,    {},            {720, H(-175), 1270, H(-25)}},
+    {112, L"CirclePalette",   {L"img_circlepalette.png", 1},    0,    {},            {720, H(-165), 851, H(-34)}},
+    {113, L"MText",           {},                               L"R", kCentredLabel, {870, H(-165), 900, H(-141)}},
+    {114, L"MText",           {},                               L"G", kCentredLabel, {870, H(-135), 900, H(-111)}},
+    {115, L"MText",           {},                               L"B", kCentredLabel, {870, H(-105), 900, H(-81)}},
+    {116, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {902, H(-165), 1150, H(-141)}, Slider(0, 255, 0)},
+    {117, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {902, H(-135), 1150, H(-111)}, Slider(0, 255, 0)},
+    {118, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {902, H(-105), 1150, H(-81)}, Slider(0, 255, 0)},
+    {119, L"MEdit",           kEditSkin,                        0,    {kWhite, 16},  {1155, H(-165), 1202, H(-141)}, Digits(3)},
+    {120, L"MEdit",           kEditSkin,                        0,    {kWhite, 16},  {1155, H(-135), 1202, H(-111)}, Digits(3)},
+    {121, L"MEdit",           kEditSkin,                        0,    {kWhite, 16},  {1155, H(-105), 1202, H(-81)}, Digits(3)},
+    {122, L"CColorButton",    {},                               0,    {},            {902, H(-65), 932, H(-35)}, Swatch(0x000000, L"DEFAULTCOLOR")},
+    {123, L"CColorButton",    {},                               0,    {},            {937, H(-65), 967, H(-35)}, Swatch(0x0000FF, L"DEFAULTCOLOR")},
+    {124, L"CColorButton",    {},                               0,    {},            {972, H(-65), 1002, H(-35)}, Swatch(0x00FF00, L"DEFAULTCOLOR")},
+    {125, L"CColorButton",    {},                               0,    {},            {1007, H(-65), 1037, H(-35)}, Swatch(0xFF0000, L"DEFAULTCOLOR")},
+    {126, L"CColorButton",    {},                               0,    {},            {1042, H(-65), 1072, H(-35)}, Swatch(0x00FFFF, L"DEFAULTCOLOR")},
+    {127, L"CColorButton",    {},                               0,    {},            {1077, H(-65), 1107, H(-35)}, Swatch(0xFF00FF, L"DEFAULTCOLOR")},
+    {128, L"CColorButton",    {},                               0,    {},            {1112, H(-65), 1142, H(-35)}, Swatch(0xFFFF00, L"DEFAULTCOLOR")},
+    {129, L"CColorButton",    {},                               0,    {},            {1147, H(-65), 1177, H(-35)}, Swatch(0xFFFFFF, L"DEFAULTCOLOR")},
+    {130, L"CColorButton",    {},                               0,    {},            {}, Swatch(0x000000, L"DEFAULTCOLOR")},
+    // The music visualizer's settings.
+    {131, L"MText",           {},                               100,  kLabel,        {345, H(-255), 593, H(-225)}},
+    {132, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {345, H(-225), 593, H(-187)}},
+    {133, L"MText",           {},                               102,  kLabel,        {345, H(-175), 593, H(-145)}},
+    {134, L"MSlider",         kSliderSkin,                      0,    kFaintText,    {345, H(-145), 593, H(-95)}, Slider(0, 100, 60)},
+    {135, L"MText",           {},                               104,  kLabel,        {720, H(-255), 958, H(-225)}},
+    {136, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {720, H(-225), 958, H(-187)}},
+    {137, L"MText",           {},                               105,  kFaintLabel,   {720, H(-175), 958, H(-145)}},
+    {138, L"MSlider",         kSliderSkin,                      0,    kFaintText,    {720, H(-145), 958, H(-95)}, Slider(0, 100, 100)},
+    {139, L"MText",           {},                               100,  kLabel,        {345, H(-230), 593, H(-200)}},
+    {140, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {345, H(-200), 593, H(-162)}},
+    {141, L"MText",           {},                               103,  kLabel,        {345, H(-155), 593, H(-125)}},
+    {142, L"MSlider",         kSliderSkin,                      0,    kWhiteText,    {345, H(-125), 593, H(-85)}, Slider(0, 200, 100)},
+    {143, L"MText",           {},                               104,  kLabel,        {345, H(-85), 593, H(-62)}},
+    {144, L"MComboBox",       kComboSkin,                       0,    kWhiteText,    {345, H(-62), 593, H(-24)}},
+    {145, L"MText",           {},                               89,   kLabel,        {740, H(-230), 890, H(-200)}},
+    {146, L"CColorButton",    {},                               0,    {},            {750, H(-200), 780, H(-170)}, Swatch(0x0000FF, L"MUSICCOLORS")},
+    {147, L"CColorButton",    {},                               0,    {},            {785, H(-200), 815, H(-170)}, Swatch(0x00FF00, L"MUSICCOLORS")},
+    {148, L"CColorButton",    {},                               0,    {},            {820, H(-200), 850, H(-170)}, Swatch(0xFF0000, L"MUSICCOLORS")},
+    {149, L"CColorButton",    {},                               0,    {},            {855, H(-200), 885, H(-170)}, Swatch(0x00FFFF, L"MUSICCOLORS")},
+    {150, L"CColorButton",    {},                               0,    {},            {890, H(-200), 920, H(-170)}, Swatch(0xFF00FF, L"MUSICCOLORS")},
+    {151, L"CColorButton",    {},                               0,    {},            {925, H(-200), 955, H(-170)}, Swatch(0xFFFF00, L"MUSICCOLORS")},
+    {152, L"CColorButton",    {},                               0,    {},            {960, H(-200), 990, H(-170)}, Swatch(0xFFFFFF, L"MUSICCOLORS")},
+};
+
+// The lighting page's side for the tables: the keyboard's (52) or the light box's (53).
+std::wstring LightingGroupPrefix(bool lightBox) { return lightBox ? L"IDC_LIGHTBOX_STC_" : L"IDC_LIGHT_STC_"; }
+std::function<int(int)> LightingIds(bool lightBox) {
+    return [page = LightingPageControls(nullptr, lightBox)](int id) { return page.Id(id); };
+}
+
+// The macro page (54): the macro list on the left, how a macro repeats and
+// waits in the middle, its recorded steps on the right. The macro kind, the
+// event choices, the key field and a few buttons are made but not placed:
+// nothing on this page shows them.
+constexpr PageRow kMacroPage[] = {
+    // id class               skin                              text  look           place
+    {232, L"CArea",           {},                               0,    {},            {80, 130, 320, H(-1)}},
+    {233, L"MText",           {},                               300,  kMacroLabel,   {80, 100, 260, 130}},
+    {234, L"DListBox",        kListSkin,                        0,    kWhiteText,    {80, 130, 320, H(-1)}},
+    {235, L"MText",           {},                               301,  kMacroLabel,   {}},
+    {236, L"MComboBox",       kComboSkin,                       0,    kMacroPlain,   {}},
+    {237, L"CRadioButton",    kRadioSkin,                       304,  kMacroPlain,   {}, Group(L"MACRO_EVENT", true)},
+    {238, L"CRadioButton",    kRadioSkin,                       305,  kMacroPlain,   {}, Group(L"MACRO_EVENT")},
+    {239, L"CRadioButton",    kRadioSkin,                       306,  kMacroPlain,   {}, Group(L"MACRO_EVENT")},
+    {240, L"MEdit",           kEditSkin,                        0,    kMacroPlain,   {}, Chars(60)},
+    {242, L"MComboBox",       kComboSkin,                       0,    kMacroPlain,   {}},
+    {241, L"MEdit",           kEditSkin,                        0,    kMacroPlain,   {}, Digits(4)},
+    {243, L"MButton",         kApplySkin,                       310,  kMacroPlain,   {}},
+    {244, L"MButton",         kApplySkin,                       311,  kMacroPlain,   {350, 150, 460, 188}},
+    {245, L"MButton",         kApplySkin,                       312,  kMacroPlain,   {470, 150, 580, 188}},
+    {246, L"MButton",         kApplySkin,                       31,   kMacroPlain,   {350, 195, 460, 233}},
+    {247, L"MButton",         kApplySkin,                       26,   kMacroPlain,   {}},
+    {248, L"MButton",         kApplySkin,                       27,   kMacroPlain,   {}},
+    {249, L"MButton",         kApplySkin,                       33,   kMacroPlain,   {590, 150, 700, 188}},
+    {251, L"MText",           {},                               316,  kMacroLabel,   {350, 295, 510, 325}},
+    {250, L"MEdit",           kEditSkin,                        L"1", kMacroPlain,   {510, 295, 570, 325}, Digits(2)},
+    {252, L"CRadioButton",    kRadioSkin,                       317,  kMacroPlain,   {350, 345, 510, 375}, Group(L"DELAY_TIME", true)},
+    {253, L"CRadioButton",    kRadioSkin,                       318,  kMacroPlain,   {350, 381, 510, 411}, Group(L"DELAY_TIME")},
+    {254, L"CRadioButton",    kRadioSkin,                       319,  kMacroPlain,   {350, 417, 510, 447}, Group(L"DELAY_TIME")},
+    {255, L"MEdit",           kEditSkin,                        L"10", kMacroPlain,  {510, 415, 570, 445}, Digits(4)},
+    {256, L"MText",           {},                               320,  kMacroLabel,   {570, 415, 610, 445}},
+    {257, L"MButton",         kApplySkin,                       321,  kWhiteText,    {W(-310), H(-60), W(-190), H(-22)}},
+    {258, L"MButton",         kApplySkin,                       322,  kWhiteText,    {W(-310), H(-60), W(-190), H(-22)}},
+    {260, L"MText",           {},                               323,  kMacroLabel,   {750, 120, 920, 150}},
+    {261, L"CImageButton",    {L"btn_record_time.png", 4},      0,    {},            {}, Tip(325)},
+    {262, L"CImageButton",    {L"btn_record_up.png", 4},        0,    {},            {W(-132), 120, W(-112), 140}, Tip(326)},
+    {263, L"CImageButton",    {L"btn_record_down.png", 4},      0,    {},            {W(-102), 120, W(-82), 140}, Tip(327)},
+    {264, L"CImageButton",    {L"btn_record_del.png", 4},       0,    {},            {W(-162), 120, W(-142), 140}, Tip(312)},
+    {259, L"CArea",           {},                               0,    {},            {750, 150, W(-60), H(-80)}},
+    {265, L"CArea",           {},                               0,    {},            {750, 150, W(-60), 180}},
+    {266, L"MText",           {},                               335,  kMacroCentred, {750, 150, 910, 180}},
+    {267, L"MText",           {},                               336,  kMacroCentred, {930, 150, 1030, 180}},
+    {268, L"MText",           {},                               337,  kMacroCentred, {1050, 150, 1170, 180}},
+    {269, L"CRecordList",     {},                               0,    kMacroPlain,   {750, 180, W(-60), H(-80)}},
+    {270, L"MButton",         kApplySkin,                       329,  kMacroPlain,   {}},
+};
 
 void SetPanelColour(MControl* c) {
     if (auto* a = dynamic_cast<CArea*>(c)) a->SetTransparent(50, 50, kPanelColour);
@@ -89,13 +308,16 @@ MControl* KeyboardDlg::Make(MPanel* page, const wchar_t* className, int id, cons
     return c;
 }
 
-void KeyboardDlg::MakeImageButtons(MPanel* page, std::initializer_list<ImageButtonSpec> buttons) {
-    for (const ImageButtonSpec& b : buttons) {
-        if (auto* c = dynamic_cast<MControlFont*>(Make(page, L"CImageButton", b.id))) {
-            c->SetImage(b.image, 4);
-            c->SetTooltip(Text(b.tip).c_str());
-        }
-    }
+PageSide KeyboardDlg::Side(int pageId, std::wstring groupPrefix, std::function<int(int)> ids) {
+    auto* page = Get<MPanel>(pageId);
+    PageSide side;
+    side.make = [this, page](const PageRow& row, int id, const wchar_t* title) {
+        return row.Area() ? MakeArea(page, row.type, id) : Make(page, row.type, id, title);
+    };
+    side.find = [this](int id) { return Control(id); };
+    side.id = std::move(ids);
+    side.groupPrefix = std::move(groupPrefix);
+    return side;
 }
 
 MControl* KeyboardDlg::MakeArea(MPanel* page, const wchar_t* className, int id) {
@@ -194,234 +416,73 @@ void KeyboardDlg::UpdateCloseTooltip() {
 }
 
 void KeyboardDlg::BuildHome() {
-    auto* home = Get<MPanel>(50);
-    SetLabel(Make(home, L"MText", 56, Text(60).c_str()), kWhite, 20, 1, kCentre);
-    if (auto* d = dynamic_cast<CDeviceCtrl*>(Make(home, L"CDeviceCtrl", 57))) {
-        d->SetImage(L"img_device_state.png", 2);
-        SetLabel(d, kWhite, 12, 1);
-    }
-    SetLabel(Make(home, L"MText", 59), kGrey);
-    SetLabel(Make(home, L"MText", 58), kGrey, 0, 0, kCentre);
-    BuildHomeHelp(home);
+    BuildRows(kHomePage, Side(50));
+    BuildHomeHelp(Get<MPanel>(50));
 }
 
 void KeyboardDlg::BuildKeysPage() {
-    auto* page = Get<MPanel>(51);
-    SetPanelColour(MakeArea(page, L"CArea", 60));
-    MakeImageButtons(page, {{61, L"imgbtn_add.png", 28},
-                            {62, L"imgbtn_del.png", 30},
-                            {63, L"imgbtn_edit.png", 29},
-                            {64, L"imgbtn_import.png", 26},
-                            {65, L"imgbtn_export.png", 27}});
-    SetPanelColour(MakeArea(page, L"CArea", 66));
-    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", 67))) {
+    BuildRows(kKeysPage, Side(51));
+    // Beyond the table.
+    if (auto* list = Get<DListBox>(67)) {
         list->SetEditImage(L"img_edit.png", 4);
-        list->SetImage(L"icon/icon_circle.png", 2);
         list->EnableShowEdit(TRUE);
-        list->SetTextColor(Gdiplus::Color(kWhite));
     }
-    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", 69, Text(296).c_str()))) {
-        b->SetImage(L"img_btn_layer_p.png", 4);
-        b->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", 70, Text(297).c_str()))) {
-        b->SetImage(L"img_btn_layer_n.png", 4);
-        b->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    for (int id : {71, 72}) {
-        if (auto* b = dynamic_cast<KeyLayerButton*>(Make(page, L"KeyLayerButton", id, Text(id == 71 ? 298 : 299).c_str()))) {
-            b->SetFont(L"Segoe UI", 16, 4);
-            if (id == 71) b->SetCheck(TRUE);
-        }
-    }
-    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", 68))) {
+    for (int id : {71, 72})
+        if (auto* b = Get<KeyLayerButton>(id)) b->SetFont(L"Segoe UI", 16, 4);
+    if (auto* b = Get<KeyLayerButton>(71)) b->SetCheck(TRUE);
+    if (auto* view = Get<KeyboardCtrl>(68)) {
         view->SetKeyboardCtrlMode(KeyboardCtrl::kModeCustom);
         view->EnableKBTips(true);
     }
-    if (auto* picker = dynamic_cast<KeyFuncControl*>(Make(page, L"KeyFuncControl", 74))) {
-        picker->SetImage(L"img_customkey.png", 4);
-        SetLabel(picker, kWhite, 10);
+    if (auto* picker = Get<KeyFuncControl>(74)) {
         picker->InitItemInfo();
         for (const auto& d : kPickerDescriptions) picker->SetItemDesc(d[0], Text(d[1]));
     }
 }
 
 void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
-    auto* page = Get<MPanel>(lightBox ? 53 : 52);
-    const std::wstring prefix = lightBox ? L"IDC_LIGHTBOX_STC_" : L"IDC_LIGHT_STC_";
-    // The light box page uses 153, 155, 156 and 157 for the first four ids; the
-    // rest are the lighting ids plus 79.
-    const int panelId = lightBox ? 153 : 75, listId = lightBox ? 155 : 76, viewId = lightBox ? 156 : 77,
-              settingsId = lightBox ? 157 : 78;
+    BuildRows(kLightingPage, Side(lightBox ? 53 : 52, LightingGroupPrefix(lightBox), LightingIds(lightBox)));
+    // Beyond the table.
     auto id = [base](int lightingId) { return lightingId + base; };
-
-    SetPanelColour(MakeArea(page, L"CArea", panelId));
-    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", listId))) {
-        list->SetImage(L"icon/icon_circle.png", 2);
-        list->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", viewId))) {
+    if (auto* view = Get<KeyboardCtrl>(lightBox ? 156 : 77)) {
         view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
         view->SetRunTimer(1);
     }
-    SetPanelColour(MakeArea(page, L"CArea", settingsId));
-    const int labelTexts[][2] = {{79, 82}, {81, 83}, {83, 85}};
-    for (const auto& l : labelTexts) SetLabel(Make(page, L"MText", id(l[0]), Text(l[1]).c_str()), kWhite);
-    auto slider = [&](int lightingId, int minimum, int maximum, int value) {
-        auto* s = dynamic_cast<MSlider*>(Make(page, L"MSlider", id(lightingId)));
-        if (!s) return s;
-        s->SetImage(L"img_slider_back.png", 1);
-        s->SetThumbImage(L"img_thumb.png");
-        s->SetMinProgress(minimum);
-        s->SetMaxProgress(maximum);
-        s->SetProgress(value);
-        s->SetTextColor(Gdiplus::Color(kWhite));
-        return s;
-    };
-    slider(80, 1, 4, 4);
-    slider(82, 1, 4, 3);
-    const struct {
-        int id;
-        const wchar_t* image;
-        const wchar_t* group;
-    } directions[] = {{84, L"btn_direction_left.png", L"DIRECTION1"},
-                      {85, L"btn_direction_right.png", L"DIRECTION1"},
-                      {86, L"btn_direction_top.png", L"DIRECTION2"},
-                      {87, L"btn_direction_bottom.png", L"DIRECTION2"}};
-    for (const auto& d : directions) {
-        if (auto* r = dynamic_cast<CRadioButton*>(Make(page, L"CRadioButton", id(d.id)))) {
-            r->SetImage(d.image, 8);
-            r->SetGroupName((prefix + d.group).c_str());
-            if (d.id == 84 || d.id == 86) r->SetCheck(TRUE);
-        }
-    }
-    if (auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", id(106)))) {
-        box->SetImage(L"img_combobox.png", 4);
-        box->SetTextColor(Gdiplus::Color(kWhite));
+    if (auto* box = Get<MComboBox>(id(106))) {
         for (int n = 1; n <= 3; ++n) box->AddItem(Numbered(86, n).c_str(), n);
         box->SetCurSel(0);
     }
-    if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", id(107), Text(87).c_str()))) {
-        b->SetImage(L"btn_apply.png", 4);
-        b->SetTextColor(Gdiplus::Color(kWhite));
-        // Shown only with the per-key mode, whose tools take the speed slider's place.
-        b->SetVisible(FALSE);
-    }
-    // The colour rows' labels share their box's top with the custom colour
-    // swatch above them: their text sits at the box's bottom, clear of it.
-    constexpr UINT kBottom = 8;
-    if (auto* label = dynamic_cast<MControlFont*>(Make(page, L"MText", id(88), Text(89).c_str()))) {
-        SetLabel(label, kWhite);
-        label->SetVAlignment(kBottom);
-    }
-    const std::wstring colours = prefix + L"COLORS";
-    for (int i = 0; i < 7; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(89 + i)))) {
-            c->SetColor(kPresetColours[i]);
-            c->SetGroupName(colours.c_str());
-        }
-    }
-    if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(96)))) {
-        c->SetImage(L"btn_colorful.png", 4);
-        c->SetGroupName(colours.c_str());
-    }
-    if (auto* label = dynamic_cast<MControlFont*>(Make(page, L"MText", id(97), Text(89).c_str()))) {
-        SetLabel(label, kWhite);
-        label->SetVAlignment(kBottom);
-    }
-    const std::wstring gradients = prefix + L"GradientCOLORS";
-    static const wchar_t* const kGradientImages[8] = {
-        L"btn_colorful1.png", L"btn_colorful2.png", L"btn_colorful3.png", L"btn_colorful4.png",
-        L"btn_colorful5.png", L"btn_colorful6.png", L"btn_colorful7.png", L"btn_colorful8.png"};
-    for (int i = 0; i < 8; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(98 + i)))) {
-            c->SetImage(kGradientImages[i], 4);
-            c->SetGroupName(gradients.c_str());
-        }
-    }
-    if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(108)))) {
-        c->SetColor(0x0000FF);
+    // Shown only with the per-key mode, whose tools take the speed slider's place.
+    if (MControl* apply = Control(id(107))) apply->SetVisible(FALSE);
+    if (auto* c = Get<CColorButton>(id(108))) {
         c->SetVisibleBorder(true);
         c->SetGroupName(lightBox ? L"IDC_CUSTOMLIGHTBOX_STC_LIGHTCOLOR" : L"IDC_CUSTOMLIGHT_STC_LIGHTCOLOR");
     }
-    if (auto* c = dynamic_cast<CCheckButton*>(Make(page, L"CCheckButton", id(109), Text(90).c_str()))) {
-        c->SetImage(L"btn_checkbox.png", 8);
-        c->SetTextColor(Gdiplus::Color(kWhite));
-    }
-    SetLabel(Make(page, L"MText", id(110), Text(91).c_str()), kWhite);
-    SetPanelColour(MakeArea(page, L"CArea", id(111)));
-    auto* circle = dynamic_cast<CirclePalette*>(Make(page, L"CirclePalette", id(112)));
-    if (circle) circle->SetImage(L"img_circlepalette.png", 1);
-    const wchar_t* rgb[] = {L"R", L"G", L"B"};
-    for (int i = 0; i < 3; ++i) SetLabel(Make(page, L"MText", id(113 + i), rgb[i]), kWhite, 0, 0, kCentre);
-    for (int i = 0; i < 3; ++i) {
-        if (auto* s = slider(116 + i, 0, 255, 0)) s->SetShowText(FALSE);
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (auto* e = dynamic_cast<MEdit*>(Make(page, L"MEdit", id(119 + i)))) {
-            e->SetImage(L"img_edit.png", 4);
-            e->SetFontWidth(16);
-            e->SetNumberOnly(TRUE);
-            e->SetLimitText(3);
-            e->SetTextColor(Gdiplus::Color(kWhite));
-        }
-    }
-    const std::wstring shortcuts = prefix + L"DEFAULTCOLOR";
-    for (int i = 0; i < 9; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(122 + i)))) {
-            c->SetColor(kShortcutColours[i]);
-            c->SetGroupName(shortcuts.c_str());
-        }
-    }
-    // Music visualizer settings.
-    auto combo = [&](int lightingId) {
-        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", id(lightingId)));
-        if (box) {
-            box->SetImage(L"img_combobox.png", 4);
-            box->SetTextColor(Gdiplus::Color(kWhite));
-        }
-        return box;
-    };
-    SetLabel(Make(page, L"MText", id(131), Text(100).c_str()), kWhite);
-    if (auto* box = combo(132)) {
+    for (int i = 0; i < 3; ++i)
+        if (auto* s = Get<MSlider>(id(116 + i))) s->SetShowText(FALSE);
+    if (auto* box = Get<MComboBox>(id(132))) {
         for (const auto& e : kMusicEffects) box->AddItem(Text(e[0]).c_str(), e[1]);
         box->SetCurSel(2);
     }
-    SetLabel(Make(page, L"MText", id(133), Text(102).c_str()), kWhite);
-    if (auto* s = slider(134, 0, 100, 60)) s->SetTextColor(Gdiplus::Color(0xFEFFFFFF));
-    SetLabel(Make(page, L"MText", id(135), Text(104).c_str()), kWhite);
-    if (auto* box = combo(136)) {
+    if (auto* box = Get<MComboBox>(id(136))) {
         for (const auto& m : kMusicModes) box->AddItem(Text(m[0]).c_str(), m[1]);
         box->SetCurSel(0);
     }
-    SetLabel(Make(page, L"MText", id(137), Text(105).c_str()), 0xFEFFFFFF);
-    if (auto* s = slider(138, 0, 100, 100)) s->SetTextColor(Gdiplus::Color(0xFEFFFFFF));
-    SetLabel(Make(page, L"MText", id(139), Text(100).c_str()), kWhite);
-    if (auto* box = combo(140)) {
+    if (auto* box = Get<MComboBox>(id(140))) {
         box->AddItem(Text(120).c_str(), 1);
         box->AddItem(Text(121).c_str(), 2);
         box->SetCurSel(0);
     }
-    SetLabel(Make(page, L"MText", id(141), Text(103).c_str()), kWhite);
-    slider(142, 0, 200, 100);
-    SetLabel(Make(page, L"MText", id(143), Text(104).c_str()), kWhite);
-    if (auto* box = combo(144)) {
+    if (auto* box = Get<MComboBox>(id(144))) {
         for (int ms : {33, 66, 99}) box->AddItem((std::to_wstring(ms) + L"ms").c_str(), ms);
         box->SetCurSel(0);
-    }
-    SetLabel(Make(page, L"MText", id(145), Text(89).c_str()), kWhite);
-    const std::wstring music = prefix + L"MUSICCOLORS";
-    for (int i = 0; i < 7; ++i) {
-        if (auto* c = dynamic_cast<CColorButton*>(Make(page, L"CColorButton", id(146 + i)))) {
-            c->SetColor(kPresetColours[i]);
-            c->SetGroupName(music.c_str());
-        }
     }
     for (int i = 88; i <= 105; ++i)
         if (MControl* c = Control(id(i))) c->SetVisible(FALSE);
     for (int i = 131; i <= 152; ++i)
         if (MControl* c = Control(id(i))) c->SetVisible(FALSE);
     // The colour sliders and fields start from the circle's colour.
+    auto* circle = Get<CirclePalette>(id(112));
     const COLORREF colour = circle ? circle->GetSelectColor() : 0x0000FF;
     const int channels[3] = {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                              static_cast<int>((colour >> 16) & 0xFF)};
@@ -432,114 +493,29 @@ void KeyboardDlg::BuildLightingPage(int base, bool lightBox) {
 }
 
 void KeyboardDlg::BuildMacroPage() {
-    auto* page = Get<MPanel>(54);
-    auto text = [&](int controlId, int number, UINT align = 0) {
-        SetLabel(Make(page, L"MText", controlId, Text(number).c_str()), kMacroText, 0, 0, align);
-    };
-    auto button = [&](int controlId, int number) {
-        auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", controlId, Text(number).c_str()));
-        if (b) {
-            b->SetImage(L"btn_apply.png", 4);
-            b->SetTextColor(Gdiplus::Color(controlId == 257 || controlId == 258 ? kWhite : kMacroText));
-        }
-        return b;
-    };
-    auto edit = [&](int controlId, const wchar_t* title, bool digits, int limit) {
-        auto* e = dynamic_cast<MEdit*>(Make(page, L"MEdit", controlId, title));
-        if (e) {
-            e->SetImage(L"img_edit.png", 4);
-            e->SetNumberOnly(digits ? TRUE : FALSE);
-            e->SetLimitText(limit);
-            e->SetTextColor(Gdiplus::Color(kMacroText));
-        }
-    };
-    auto radio = [&](int controlId, int number, const wchar_t* group, bool checked) {
-        auto* r = dynamic_cast<CRadioButton*>(Make(page, L"CRadioButton", controlId, Text(number).c_str()));
-        if (r) {
-            r->SetImage(L"btn_radiobox.png", 8);
-            r->SetGroupName(group);
-            r->SetTextColor(Gdiplus::Color(kMacroText));
-            if (checked) r->SetCheck(TRUE);
-        }
-    };
-    auto combo = [&](int controlId) {
-        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", controlId));
-        if (box) {
-            box->SetImage(L"img_combobox.png", 4);
-            box->SetTextColor(Gdiplus::Color(kMacroText));
-        }
-        return box;
-    };
-    SetPanelColour(MakeArea(page, L"CArea", 232));
-    text(233, 300);
-    if (auto* list = dynamic_cast<DListBox*>(Make(page, L"DListBox", 234))) {
+    BuildRows(kMacroPage, Side(54));
+    // Beyond the table.
+    if (auto* list = Get<DListBox>(234)) {
         list->SetEditImage(L"img_edit.png", 4);
-        list->SetImage(L"icon/icon_circle.png", 2);
         list->EnableShowEdit(TRUE);
-        list->SetTextColor(Gdiplus::Color(kWhite));
     }
-    text(235, 301);
-    if (auto* box = combo(236)) {
+    if (auto* box = Get<MComboBox>(236)) {
         box->AddItem(Text(302).c_str(), 0);
         box->AddItem(Text(303).c_str(), 0);
         box->SetCurSel(0);
     }
-    radio(237, 304, L"MACRO_EVENT", true);
-    radio(238, 305, L"MACRO_EVENT", false);
-    radio(239, 306, L"MACRO_EVENT", false);
-    edit(240, L"", false, 60);
-    if (auto* box = combo(242)) {
+    if (auto* box = Get<MComboBox>(242)) {
         for (int i = 0; i < 3; ++i) box->AddItem(Text(307 + i).c_str(), i + 1);
         box->SetCurSel(0);
     }
-    edit(241, L"", true, 4);
-    button(243, 310);
-    button(244, 311);
-    button(245, 312);
-    button(246, 31);
-    button(247, 26);
-    button(248, 27);
-    button(249, 33);
-    text(251, 316);
-    edit(250, L"1", true, 2);
-    radio(252, 317, L"DELAY_TIME", true);
-    radio(253, 318, L"DELAY_TIME", false);
-    radio(254, 319, L"DELAY_TIME", false);
-    edit(255, L"10", true, 4);
-    text(256, 320);
-    button(257, 321);
-    if (MButton* stop = button(258, 322)) stop->SetVisible(FALSE);
-    text(260, 323);
-    MakeImageButtons(page, {{261, L"btn_record_time.png", 325},
-                            {262, L"btn_record_up.png", 326},
-                            {263, L"btn_record_down.png", 327},
-                            {264, L"btn_record_del.png", 312}});
-    SetPanelColour(MakeArea(page, L"CArea", 259));
-    SetPanelColour(MakeArea(page, L"CArea", 265));
-    text(266, 335, kCentre);
-    text(267, 336, kCentre);
-    text(268, 337, kCentre);
-    if (auto* record = dynamic_cast<CRecordList*>(Make(page, L"CRecordList", 269)))
-        record->SetTextColor(Gdiplus::Color(kMacroText));
-    button(270, 329);
+    // Stop takes record's place while a recording runs.
+    if (MControl* stop = Control(258)) stop->SetVisible(FALSE);
 }
 
 void KeyboardDlg::BuildSettingsPage() {
-    auto* page = Get<MPanel>(55);
-    auto text = [&](int controlId, int number, Gdiplus::ARGB colour = kWhite) {
-        SetLabel(Make(page, L"MText", controlId, Text(number).c_str()), colour);
-    };
-    auto combo = [&](int controlId) {
-        auto* box = dynamic_cast<MComboBox*>(Make(page, L"MComboBox", controlId));
-        if (box) {
-            box->SetImage(L"img_combobox.png", 4);
-            box->SetTextColor(Gdiplus::Color(kWhite));
-        }
-        return box;
-    };
-    SetPanelColour(MakeArea(page, L"CArea", 271));
-    text(272, 150);
-    if (auto* box = combo(273)) {
+    BuildRows(kSettingsPage, Side(55));
+    // Beyond the table.
+    if (auto* box = Get<MComboBox>(273)) {
         // The languages shipped beside the program, each named in its own words.
         box->AddItem(L"English", 1033);
         box->AddItem(L"简体中文", 2052);
@@ -547,40 +523,16 @@ void KeyboardDlg::BuildSettingsPage() {
         box->AddItem(L"Português brasileiro", 1046);
         box->SelectData(CurrentLanguageId());
     }
-    if (auto* c = dynamic_cast<CCheckButton*>(Make(page, L"CCheckButton", 274, Text(151).c_str()))) {
-        c->SetImage(L"btn_checkbox.png", 8);
-        c->SetTextColor(Gdiplus::Color(kWhite));
-        c->SetCheck(AutostartEnabled() ? TRUE : FALSE);
-    }
-    for (int id : {275, 276}) {
-        if (auto* b = dynamic_cast<MButton*>(Make(page, L"MButton", id, Text(id == 275 ? 152 : 153).c_str()))) {
-            b->SetImage(L"btn_apply.png", 4);
-            b->SetTextColor(Gdiplus::Color(kWhite));
-        }
-    }
-    for (int id : {277, 278}) {
-        if (auto* b = dynamic_cast<MControlFont*>(Make(page, L"UpgradeButton", id, Text(id == 277 ? 156 : 157).c_str()))) {
-            b->SetImage(L"btn_apply.png", 4);
-            b->SetTextColor(Gdiplus::Color(kWhite));
-        }
-    }
-    if (auto* view = dynamic_cast<KeyboardCtrl*>(Make(page, L"KeyboardCtrl", 279)))
-        view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
-    text(280, 178);
-    if (auto* box = combo(281)) {
+    if (auto* c = Get<CCheckButton>(274)) c->SetCheck(AutostartEnabled() ? TRUE : FALSE);
+    if (auto* view = Get<KeyboardCtrl>(279)) view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
+    if (auto* box = Get<MComboBox>(281)) {
         for (int i = 0; i < 4; ++i) box->AddItem(Text(179 + i).c_str(), i + 1);
         box->SelectData(1);
     }
-    text(282, 183);
-    if (auto* box = combo(283)) {
+    if (auto* box = Get<MComboBox>(283)) {
         for (int i = 0; i < 3; ++i) box->AddItem(Text(184 + i).c_str(), i + 1);
         box->SelectData(1);
     }
-    text(284, 187);
-    text(285, 188);
-    text(286, 189);
-    text(287, 190, kGrey);
-    text(288, 197, 0xFFFF0000);
 }
 
 // --- Layout --------------------------------------------------------------------
@@ -603,12 +555,8 @@ void KeyboardDlg::UISize(CRect) {
     for (int id = 50; id <= 55; ++id) Place(id, CRect(80, 100, w - 1, h - 1));
     Place(48, CRect(1, 100, 76, h - 1));
     Place(49, CRect(1, 110, 79, h - 10));
-    // Home page.
-    Place(56, CRect((w - 360) / 2, 280, (w - 360) / 2 + 372, 318));
-    Place(57, CRect((w - 360) / 2, 318, (w - 360) / 2 + 372, 580));
+    PlaceRows(kHomePage, w, h, Side(50));
     PlaceHomeHelp(w, h);
-    Place(59, CRect(10, h - 40, 170, h - 5));
-    Place(58, CRect(w / 2 - 350, h - 40, w / 2 + 350, h - 5));
     PlaceKeysPage(w, h);
     PlaceMacroPage(w, h);
     PlaceLightingPage(0, w, h);
@@ -616,121 +564,16 @@ void KeyboardDlg::UISize(CRect) {
     PlaceSettingsPage(w, h);
 }
 
-void KeyboardDlg::PlaceKeysPage(int w, int h) {
-    const int b = h;
-    Place(60, CRect(80, 100, 320, 100));
-    for (int i = 0; i < 5; ++i) Place(61 + i, CRect(110 + 35 * i, 110, 140 + 35 * i, 140));
-    Place(66, CRect(80, 150, 320, b - 1));
-    Place(67, CRect(80, 150, 320, b - 1));
-    const int x = (w - 630) / 2 + 310;
-    Place(69, CRect(x, 130, x + 150, 160));
-    Place(70, CRect(x + 160, 130, x + 310, 160));
-    Place(71, CRect(w - 300, 130, w - 200, 160));
-    Place(72, CRect(w - 190, 130, w - 80, 160));
-    Place(74, CRect(340, b - 270, w - 1, b - 1));
-}
+void KeyboardDlg::PlaceKeysPage(int w, int h) { PlaceRows(kKeysPage, w, h, Side(51)); }
 
 void KeyboardDlg::PlaceLightingPage(int base, int w, int h) {
-    const int b = h;
-    const bool box = base != 0;
-    auto id = [base](int lightingId) { return lightingId + base; };
-    Place(box ? 153 : 75, CRect(80, 100, 320, b - 1));
-    Place(box ? 155 : 76, CRect(80, 100, 320, b - 1));
-    Place(box ? 157 : 78, CRect(330, b - 280, w - 10, b - 1));
-    // First column: brightness, speed, direction, apply.
-    Place(id(79), CRect(345, b - 255, 593, b - 225));
-    Place(id(80), CRect(345, b - 225, 593, b - 175));
-    Place(id(81), CRect(345, b - 175, 593, b - 145));
-    Place(id(82), CRect(345, b - 145, 593, b - 95));
-    Place(id(83), CRect(345, b - 85, 593, b - 55));
-    for (int pair : {84, 86}) {
-        Place(id(pair), CRect(365, b - 55, 395, b - 25));
-        Place(id(pair + 1), CRect(445, b - 55, 475, b - 25));
-    }
-    Place(id(107), CRect(360, b - 160, 588, b - 122));
-    // Second column: preset and gradient colours, the custom colour.
-    Place(id(88), CRect(740, b - 230, 890, b - 200));
-    Place(id(97), CRect(740, b - 230, 890, b - 200));
-    for (int i = 0; i < 8; ++i) {
-        const CRect cell(762 + 35 * i, b - 200, 792 + 35 * i, b - 170);
-        Place(id(89 + i), cell);
-        Place(id(98 + i), cell);
-    }
-    Place(id(108), CRect(740, b - 255, 790, b - 215));
-    Place(id(109), CRect(820, b - 255, 920, b - 215));
-    Place(id(110), CRect(740, b - 215, 1000, b - 185));
-    Place(id(111), CRect(720, b - 175, 1270, b - 25));
-    Place(id(112), CRect(720, b - 165, 851, b - 34));
-    for (int i = 0; i < 3; ++i) {
-        const int top = b - 165 + 30 * i;
-        Place(id(113 + i), CRect(870, top, 900, top + 24));
-        Place(id(116 + i), CRect(902, top, 1150, top + 24));
-        Place(id(119 + i), CRect(1155, top, 1202, top + 24));
-    }
-    for (int i = 0; i < 8; ++i) Place(id(122 + i), CRect(902 + 35 * i, b - 65, 932 + 35 * i, b - 35));
-    // Music controls over the same region.
-    Place(id(131), CRect(345, b - 255, 593, b - 225));
-    Place(id(132), CRect(345, b - 225, 593, b - 187));
-    Place(id(133), CRect(345, b - 175, 593, b - 145));
-    Place(id(134), CRect(345, b - 145, 593, b - 95));
-    Place(id(135), CRect(720, b - 255, 958, b - 225));
-    Place(id(136), CRect(720, b - 225, 958, b - 187));
-    Place(id(137), CRect(720, b - 175, 958, b - 145));
-    Place(id(138), CRect(720, b - 145, 958, b - 95));
-    Place(id(139), CRect(345, b - 230, 593, b - 200));
-    Place(id(140), CRect(345, b - 200, 593, b - 162));
-    Place(id(141), CRect(345, b - 155, 593, b - 125));
-    Place(id(142), CRect(345, b - 125, 593, b - 85));
-    Place(id(143), CRect(345, b - 85, 593, b - 62));
-    Place(id(144), CRect(345, b - 62, 593, b - 24));
-    Place(id(145), CRect(740, b - 230, 890, b - 200));
-    for (int i = 0; i < 7; ++i) Place(id(146 + i), CRect(750 + 35 * i, b - 200, 780 + 35 * i, b - 170));
+    const bool lightBox = base != 0;
+    PlaceRows(kLightingPage, w, h, Side(lightBox ? 53 : 52, LightingGroupPrefix(lightBox), LightingIds(lightBox)));
 }
 
-void KeyboardDlg::PlaceMacroPage(int w, int h) {
-    const int b = h;
-    Place(232, CRect(80, 130, 320, b - 1));
-    Place(233, CRect(80, 100, 260, 130));
-    Place(234, CRect(80, 130, 320, b - 1));
-    Place(244, CRect(350, 150, 460, 188));
-    Place(245, CRect(470, 150, 580, 188));
-    Place(249, CRect(590, 150, 700, 188));
-    Place(246, CRect(350, 195, 460, 233));
-    Place(251, CRect(350, 295, 510, 325));
-    Place(250, CRect(510, 295, 570, 325));
-    for (int i = 0; i < 3; ++i) Place(252 + i, CRect(350, 345 + 36 * i, 510, 375 + 36 * i));
-    Place(255, CRect(510, 415, 570, 445));
-    Place(256, CRect(570, 415, 610, 445));
-    Place(257, CRect(w - 310, b - 60, w - 190, b - 22));
-    Place(258, CRect(w - 310, b - 60, w - 190, b - 22));
-    Place(260, CRect(750, 120, 920, 150));
-    Place(263, CRect(w - 102, 120, w - 82, 140));
-    Place(262, CRect(w - 132, 120, w - 112, 140));
-    Place(264, CRect(w - 162, 120, w - 142, 140));
-    Place(259, CRect(750, 150, w - 60, b - 80));
-    Place(265, CRect(750, 150, w - 60, 180));
-    Place(266, CRect(750, 150, 910, 180));
-    Place(267, CRect(930, 150, 1030, 180));
-    Place(268, CRect(1050, 150, 1170, 180));
-    Place(269, CRect(750, 180, w - 60, b - 80));
-}
+void KeyboardDlg::PlaceMacroPage(int w, int h) { PlaceRows(kMacroPage, w, h, Side(54)); }
 
-void KeyboardDlg::PlaceSettingsPage(int, int) {
-    Place(271, CRect(80, 100, 320, 719));
-    Place(272, CRect(105, 120, 260, 150));
-    Place(273, CRect(100, 150, 300, 188));
-    Place(274, CRect(100, 200, 310, 238));
-    Place(276, CRect(100, 360, 310, 398));
-    Place(277, CRect(100, 415, 310, 453));
-    Place(278, CRect(100, 470, 310, 508));
-    Place(280, CRect(475, 440, 670, 478));
-    Place(281, CRect(670, 440, 870, 478));
-    Place(282, CRect(475, 510, 670, 548));
-    Place(283, CRect(670, 510, 870, 548));
-    for (int i = 0; i < 3; ++i) Place(284 + i, CRect(475, 550 + 20 * i, 1405, 588 + 20 * i));
-    Place(287, CRect(475, 620, 1405, 658));
-    Place(288, CRect(80, 680, 1010, 718));
-}
+void KeyboardDlg::PlaceSettingsPage(int w, int h) { PlaceRows(kSettingsPage, w, h, Side(55)); }
 
 // --- Texts -----------------------------------------------------------------------
 
@@ -756,39 +599,26 @@ void KeyboardDlg::ApplyLanguageTexts() {
     ShowHomeHelp(diagnosis_);
     ApplyDemoTitle();
     // Key assignment page.
-    const int tips[][2] = {{61, 28}, {62, 30}, {63, 29}, {64, 26}, {65, 27}};
-    for (const auto& t : tips)
-        if (MControl* c = Control(t[0])) c->SetTooltip(Text(t[1]).c_str());
+    ApplyRowTexts(kKeysPage, Side(51));
     if (auto* picker = Get<KeyFuncControl>(74))
         for (const auto& d : kPickerDescriptions) picker->SetItemDesc(d[0], Text(d[1]));
     if (profiles_) profiles_->SetLanguage(CurrentLanguageId(), GetLanguageText(kDialogSection, profile_text::kProfile));
     ShowKeyAssignments();
     // Lighting and light box pages.
-    for (int i = 0; i < 4; ++i) SetTitleOf(Control(69 + i), Text(296 + i));
     ApplyLightingTexts(0);
     ApplyLightingTexts(79);
     // Settings page.
-    const int settings[][2] = {{272, 150}, {274, 151}, {275, 152}, {276, 153}, {277, 156}, {278, 157},
-                               {280, 178}, {282, 183}, {284, 187}, {285, 188}, {286, 189}, {287, 190},
-                               {288, 197}};
-    for (const auto& s : settings) SetTitleOf(Control(s[0]), Text(s[1]));
+    ApplyRowTexts(kSettingsPage, Side(55));
     if (auto* box = Get<MComboBox>(281))
         for (int i = 0; i < 4; ++i) box->SetItemText(i, Text(179 + i));
     if (auto* box = Get<MComboBox>(283))
         for (int i = 0; i < 3; ++i) box->SetItemText(i, Text(184 + i));
     // Macro page.
-    const int macro[][2] = {{233, 300}, {235, 301}, {237, 304}, {238, 305}, {239, 306}, {243, 310},
-                            {244, 311}, {245, 312}, {246, 31},  {247, 26},  {248, 27},  {249, 33},
-                            {251, 316}, {252, 317}, {253, 318}, {254, 319}, {256, 320}, {257, 321},
-                            {258, 322}, {260, 323}, {270, 329}, {266, 335}, {267, 336}, {268, 337}};
-    for (const auto& m : macro) SetTitleOf(Control(m[0]), Text(m[1]));
+    ApplyRowTexts(kMacroPage, Side(54));
     if (auto* box = Get<MComboBox>(236))
         for (int i = 0; i < 2; ++i) box->SetItemText(i, Text(302 + i));
     if (auto* box = Get<MComboBox>(242))
         for (int i = 0; i < 3; ++i) box->SetItemText(i, Text(307 + i));
-    const int stepTips[][2] = {{261, 325}, {262, 326}, {263, 327}, {264, 312}};
-    for (const auto& t : stepTips)
-        if (MControl* c = Control(t[0])) c->SetTooltip(Text(t[1]).c_str());
     const int language = CurrentLanguageId();
     if (auto* list = Get<DListBox>(234); list && (language == 1034 || language == 1033 || language == 1046)) {
         for (int i = 0; i < list->GetItemCount(); ++i) {
@@ -800,11 +630,9 @@ void KeyboardDlg::ApplyLanguageTexts() {
 }
 
 void KeyboardDlg::ApplyLightingTexts(int base) {
+    const bool lightBox = base != 0;
+    ApplyRowTexts(kLightingPage, Side(lightBox ? 53 : 52, LightingGroupPrefix(lightBox), LightingIds(lightBox)));
     auto id = [base](int lightingId) { return lightingId + base; };
-    const int labels[][2] = {{79, 82}, {81, 83}, {83, 85}, {107, 87}, {110, 91}, {88, 89}, {145, 89}, {97, 89},
-                             {131, 100}, {133, 102}, {141, 103}, {135, 104}, {137, 105}, {109, 90}, {139, 100},
-                             {143, 104}};
-    for (const auto& l : labels) SetTitleOf(Control(id(l[0])), Text(l[1]));
     if (auto* box = Get<MComboBox>(id(106)))
         for (int n = 1; n <= 3; ++n) box->SetItemText(n - 1, Numbered(86, n));
     if (auto* box = Get<MComboBox>(id(136)))
