@@ -30,8 +30,9 @@ Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 home=$(mktemp -d)
 cleanup() {
   [ -n "${program:-}" ] && kill "$program" 2>/dev/null
-  kill "${tray:-}" "${wm:-}" "$xvfb" 2>/dev/null
+  kill "${tone:-}" "${sound:-}" "${tray:-}" "${wm:-}" "$xvfb" 2>/dev/null
   wait 2>/dev/null
+  [ -f "${log:-}" ] && cp "$log" "$out/reports.log"
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -42,6 +43,14 @@ command -v trayer >/dev/null && { trayer --edge bottom --align right --widthtype
 sleep 0.5
 mkdir -p "$home/run" && chmod 700 "$home/run"
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
+# A private sound server whose default output is a null sink: the music mode
+# listens to what is played into it.
+pulse=$home/pulse; mkdir -p "$pulse"
+export PULSE_SERVER=unix:$pulse/native PULSE_RUNTIME_PATH=$pulse
+pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
+  --load="module-null-sink sink_name=acceptance rate=48000 channels=2" >"$pulse/server.log" 2>&1 & sound=$!
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 log=$home/reports.log
 control=$home/keyboard
 export KEYLOFT_SIMULATOR_LOG=$log KEYLOFT_SIMULATOR_CONTROL=$control
@@ -123,6 +132,31 @@ assign_macro() {
   [ -n "$dlg" ] || { echo "  no custom key dialog" >&2; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$dlg")"
   xdotool mousemove $((X + WIDTH - 110)) $((Y + HEIGHT - 31)) sleep 0.2 click 1 sleep 0.3
+}
+# The lighting page: a built-in mode, then the per-key mode with two keys
+# painted green (the colour's shortcut, then clicks on Q and W in the view).
+lighting_page() { click tab-3; }
+lighting_mode() { click mode-6; }
+per_key_mode() { click mode-24; }
+paint_keys() { click control-124 && click lkey-20 && settle && click lkey-26; }
+# Colour frames the keyboard got since log line $1 (their hex), one per line.
+frames_since() { tail -n +"$(($1 + 1))" "$log" | awk '$9 == "f0" { $1 = $2 = $3 = ""; print }'; }
+# The music mode: dark frames while nothing plays; a tone played into the default
+# output lights them.
+music_mode() {
+  click mode-25 && sleep 1.5 || return 1
+  local mark; mark=$(wc -l <"$log")
+  sleep 1
+  [ -n "$(frames_since "$mark")" ] || { echo "  no colour frames" >&2; return 1; }
+  frames_since "$mark" | python3 "$top/scripts/acceptance/frames.py" dark || { echo "  frames lit in silence" >&2; return 1; }
+  python3 -c 'import math,struct,sys; sys.stdout.buffer.write(b"".join(struct.pack("<ff", v, v) for v in (0.8*math.sin(2*math.pi*220*i/48000) for i in range(48000*20))))' >"$home/tone.raw"
+  pacat --playback --raw --format=float32le --rate=48000 --channels=2 "$home/tone.raw" & tone=$!
+  sleep 2; mark=$(wc -l <"$log"); sleep 1
+  frames_since "$mark" | python3 "$top/scripts/acceptance/frames.py" lit || { echo "  the tone lit no frame" >&2; return 1; }
+  page_picture lighting-music
+  # Back to a built-in mode: the frames stop.
+  kill "$tone" 2>/dev/null; tone=""
+  click mode-6
 }
 settings_page() { click tab-4; }
 sleep_time() { click control-281 && sleep 0.4 && click combo-281-3; }
@@ -207,6 +241,12 @@ step fn-switch-on fn_switch
 step record-macro record_macro
 step assign-macro assign_macro
 click tab-2 && settle && page_picture macros && click tab-1
+step lighting-page lighting_page
+step lighting-mode lighting_mode
+step per-key-mode per_key_mode
+step paint-keys paint_keys
+page_picture lighting
+step music-mode music_mode
 step settings-page settings_page
 page_picture settings
 step sleep-time sleep_time

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,30 @@ int Places() {
                 }
                 const CRect lr = list->GetRect();
                 for (int row = 0; row < 8; ++row) Print("row-" + std::to_string(row), CPoint(lr.left + 80, lr.top + 32 * row + 16));
+                // The lighting page: its mode list's rows by mode, and the keys of
+                // its keyboard view, laid out once the page shows.
+                tabs->SetSelectItem(3);
+                dialog.OnTabChanged(3);
+                auto* modes = dialog.Get<TesselUI::DListBox>(76);
+                auto* lightView = dialog.Get<TesselUI::KeyboardCtrl>(77);
+                PumpUntil([&] { return dialog.Queue().Empty() && lightView && !lightView->GetKeyItems().empty(); }, 20000);
+                if (modes) {
+                    // Each row's middle: the first and last line that hits it.
+                    const CRect mr = modes->GetRect();
+                    std::map<int, std::pair<int, int>> lines;
+                    for (int y = mr.top; y < mr.bottom; ++y) {
+                        const int row = modes->RowAtPoint(CPoint(mr.left + 40, y));
+                        if (row < 0) continue;
+                        auto [it, fresh] = lines.try_emplace(row, y, y);
+                        if (!fresh) it->second.second = y;
+                    }
+                    for (const auto& [row, span] : lines)
+                        Print("mode-" + std::to_string(modes->GetItemData(row)),
+                              CPoint(mr.left + 40, (span.first + span.second) / 2));
+                }
+                if (lightView)
+                    for (TesselUI::KEY_INFO* k : lightView->GetKeyItems())
+                        Print("lkey-" + std::to_string(k->keyValue), lightView->GetKeyClientRect(*k).CenterPoint());
                 tabs->SetSelectItem(0);
                 dialog.OnTabChanged(0);
                 dialog.GetPaintManager().Invalidate();
