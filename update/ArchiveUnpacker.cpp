@@ -1,4 +1,5 @@
 #include "update/ArchiveUnpacker.h"
+#include "base/WriteAll.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -99,19 +100,6 @@ bool PlanEntry(const std::string& name, const unz_file_info64& info, EntryPlan& 
 Fd EnterFolder(int parent, const std::string& name) {
     if (mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return Fd();
     return Fd(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-bool WriteAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Unpacks the entry under the cursor, taking what it writes from `bytesLeft`.

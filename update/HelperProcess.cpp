@@ -1,4 +1,5 @@
 #include "update/HelperProcess.h"
+#include "base/WriteAll.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,20 +19,6 @@ namespace keyloft {
 namespace {
 
 constexpr const char* kHelperName = "keyloft-https";
-
-bool WriteAll(int fd, const void* data, std::size_t length) {
-    const auto* p = static_cast<const char*>(data);
-    while (length > 0) {
-        const ssize_t n = write(fd, p, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool ReadAll(int fd, void* data, std::size_t length) {
     auto* p = static_cast<char*>(data);

@@ -1,4 +1,5 @@
 #include "update/HttpsTransfer.h"
+#include "base/WriteAll.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -250,19 +251,6 @@ private:
     const std::function<void(int)>& sink_;
     int last_ = INT_MIN;
 };
-
-bool WriteAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -403,20 +403,16 @@ namespace {
 TEST_F(LightingWindow, AWaylandSessionIsToldOnceWhatTheScreenColoursSee) {
     for (const bool wayland : {false, true}) {
         SCOPED_TRACE(wayland ? "wayland" : "x11");
-        if (wayland) setenv("WAYLAND_DISPLAY", "wayland-keyloft-test", 1);
-        else unsetenv("WAYLAND_DISPLAY");
-        unsetenv("XDG_SESSION_TYPE");
+        SetWaylandSession(wayland);
         devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
         OpenOnLightingPage();
         ASSERT_FALSE(HasFatalFailure());
         boxes.clear();
         for (int mode : {26, 1, 26}) ChooseMode(mode);
-        using Told = std::vector<std::pair<int, int>>;
-        Told told;
-        for (const Box& b : boxes) told.emplace_back(b.title, b.message);
-        const Told expected = wayland ? Told{{1024, 1026}} : Told{};
-        EXPECT_EQ(told, expected);
-        unsetenv("WAYLAND_DISPLAY");
+        using Boxes = std::vector<std::pair<int, int>>;
+        const Boxes expected = wayland ? Boxes{{1024, 1026}} : Boxes{};
+        EXPECT_EQ(Told(), expected);
+        SetWaylandSession(false);
         CloseAndForget();
     }
 }

@@ -364,9 +364,7 @@ namespace {
 TEST_F(MacroWindow, AWaylandSessionIsToldOnceWhatARecordingHears) {
     for (const bool wayland : {false, true}) {
         SCOPED_TRACE(wayland ? "wayland" : "x11");
-        if (wayland) setenv("WAYLAND_DISPLAY", "wayland-keyloft-test", 1);
-        else unsetenv("WAYLAND_DISPLAY");
-        unsetenv("XDG_SESSION_TYPE");
+        SetWaylandSession(wayland);
         devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
         OpenOnKeysPage();
         OpenMacroPage();
@@ -376,16 +374,14 @@ TEST_F(MacroWindow, AWaylandSessionIsToldOnceWhatARecordingHears) {
             ASSERT_TRUE(feed->running);
             Click(258);
         }
-        using Told = std::vector<std::pair<int, int>>;
-        Told told;
-        for (const Box& b : boxes) told.emplace_back(b.title, b.message);
-        const Told expected = wayland ? Told{{1024, 1025}} : Told{};
-        EXPECT_EQ(told, expected);
+        using Boxes = std::vector<std::pair<int, int>>;
+        const Boxes expected = wayland ? Boxes{{1024, 1025}} : Boxes{};
+        EXPECT_EQ(Told(), expected);
         if (wayland) {
             ASSERT_FALSE(keyboardTakenAtBox.empty());
             EXPECT_FALSE(keyboardTakenAtBox.front()) << "the box came while the keyboard was taken";
         }
-        unsetenv("WAYLAND_DISPLAY");
+        SetWaylandSession(false);
         dialog.reset();
         ProfileStore::Instance().Close();
         keyboardTakenAtBox.clear();

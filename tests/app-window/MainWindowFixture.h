@@ -226,6 +226,19 @@ protected:
         ASSERT_EQ(CurrentLanguageId(), id);
     }
 
+    // The session as the program tells it: Wayland (a display name set) or X11.
+    static void SetWaylandSession(bool wayland) {
+        if (wayland) setenv("WAYLAND_DISPLAY", "wayland-keyloft-test", 1);
+        else unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_SESSION_TYPE");
+    }
+    // The message boxes shown so far, as (title, message) text numbers.
+    std::vector<std::pair<int, int>> Told() const {
+        std::vector<std::pair<int, int>> told;
+        for (const Box& b : boxes) told.emplace_back(b.title, b.message);
+        return told;
+    }
+
     UserFolders folders;
     std::unique_ptr<KeyboardDlg> dialog;
     bool deviceNotifications = true;  // false: as where no udev monitor can start
