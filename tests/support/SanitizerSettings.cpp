@@ -15,6 +15,10 @@
 //  - libQt6Core, libQt6Gui, libQt6Widgets, libglib-2.0: that thread pool.
 //  - libdbus-1: the same session-bus connection, served from Qt's own thread (the
 //    menus and tips on a real X server).
+//  - libpulse, libpulsecommon: the sound server's client publishes its lazily made
+//    static mutexes with atomics of its own, which the sanitizer cannot see, so
+//    the first lock from another thread looks like a race inside pa_mutex_lock
+//    (every window made since the lighting page connects to the sound server).
 #include "SanitizerSettings.h"
 
 #include <cstdlib>
@@ -23,7 +27,8 @@
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 extern "C" const char* __tsan_default_suppressions() {
-    return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\nrace:libglib-2.0.so\nrace:libdbus-1.so\n";
+    return "race:libQt6Core.so\nrace:libQt6Gui.so\nrace:libQt6Widgets.so\nrace:libglib-2.0.so\nrace:libdbus-1.so\n"
+           "race:libpulsecommon-*.so\nrace:libpulse.so\n";
 }
 
 namespace keyloft::testing {
