@@ -1,8 +1,10 @@
 // The main window's paint pass: the whole window invalidated and painted, as
 // after it was uncovered (every control copies its kept cells), and the first
 // pass after the window was hidden and shown again (cells drawn and pictures
-// decoded anew). The window opens as the program opens it, on the built
-// program's data, without a keyboard, on Qt's offscreen platform.
+// decoded anew); and one frame of the live lighting: the lighting page's
+// keyboard view with every key in a music colour, redrawn as each frame does.
+// The window opens as the program opens it, on the built program's data, on
+// Qt's offscreen platform (without a keyboard, or on the virtual one).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "KeyboardCtrl.h"
+#include "MTabCtrl.h"
 #include "Manager.h"
 #include "app/KeyboardDlg.h"
 #include "config/AppPaths.h"
@@ -28,7 +32,7 @@ namespace W = ::platform;
 // The window with its own user folders for the length of one benchmark.
 class OpenWindow {
 public:
-    OpenWindow() : kb_(devicesim::KeyboardSetup::Nothing()) {
+    explicit OpenWindow(devicesim::KeyboardSetup setup = devicesim::KeyboardSetup::Nothing()) : kb_(setup) {
         root_ = std::filesystem::temp_directory_path() / ("keyloft-window-bench-" + std::to_string(getpid()));
         for (const char* sub : {"data", "config", "run"}) std::filesystem::create_directories(root_ / sub);
         std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all,
@@ -68,6 +72,20 @@ public:
         W::UpdateWindow(hwnd_);
     }
 
+    // Runs the window's messages until `done` or 20 s have passed.
+    template <typename Done>
+    bool PumpUntil(Done done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            W::MSG msg;
+            while (W::PeekMessageW(&msg, nullptr, 0, 0, W::PM_REMOVE)) {
+                W::TranslateMessage(&msg);
+                W::DispatchMessageW(&msg);
+            }
+            usleep(10000);
+        }
+        return done();
+    }
+
 private:
     devicesim::ScopedVirtualKeyboard kb_;
     std::filesystem::path root_;
@@ -104,3 +122,36 @@ void BM_MainWindowFirstPaintAfterShow(benchmark::State& state) {
 BENCHMARK(BM_MainWindowFirstPaintAfterShow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// One live frame on the lighting page: every key of the view takes a colour of
+// the rainbow meter (a new one each frame) and the view is redrawn and put on
+// the screen, as a music or screen-colour frame does 60 times a second.
+void BM_LightingViewFrame(benchmark::State& state) {
+    OpenWindow window(devicesim::KeyboardSetup::Cable());
+    if (!window.ok()) {
+        state.SkipWithError("the main window could not be made (build the keyloft target)");
+        return;
+    }
+    KeyboardDlg& dialog = window.dialog();
+    auto* view = dialog.Get<TesselUI::KeyboardCtrl>(77);
+    auto* tabs = dialog.Get<TesselUI::MTabCtrl>(49);
+    if (!view || !tabs || !window.PumpUntil([&] { return dialog.Queue().Empty() && !view->GetKeyItems().empty(); })) {
+        state.SkipWithError("the keyboard's layout did not load");
+        return;
+    }
+    tabs->SetSelectItem(3);
+    dialog.OnTabChanged(3);
+    window.PumpUntil([&] { return dialog.Queue().Empty(); });
+    view->SetKeyboardCtrlMode(TesselUI::KeyboardCtrl::kModeMusic);
+    std::vector<TesselUI::DWORD> keys;
+    for (TesselUI::KEY_INFO* k : view->GetKeyItems()) keys.push_back(k->keyValue);
+    static const TesselUI::COLORREF kHues[] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0};
+    int frame = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < keys.size(); ++i) view->SetKeyColor(keys[i], kHues[(i + frame) % 8]);
+        ++frame;
+        view->UpdateControl(TesselUI::TRUE, TesselUI::FALSE);
+        W::UpdateWindow(window.hwnd());
+    }
+}
+BENCHMARK(BM_LightingViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

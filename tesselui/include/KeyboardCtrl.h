@@ -16,8 +16,11 @@
 // no item has change nothing; a missing picture or icon is left out.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "MPanel.h"
@@ -146,6 +149,13 @@ private:
     void HideTip();
     void Redraw() { UpdateControl(TRUE, FALSE); }
     void PaintKeys(Gdiplus::Graphics& g, const CRect& cell);
+    // A key's coloured outline. Live colours repaint every key's outline up to
+    // 60 times a second, and stroking a rounded rectangle is most of a frame:
+    // an outline of a size and colour met a second time is drawn once into a
+    // small picture of its own and copied from then on (the same pixels).
+    // Window thread, under itemLock_.
+    void PaintOutline(Gdiplus::Graphics& g, const CRect& r, Gdiplus::ARGB colour);
+    void ReleaseCaches() override;
     // The looks of the key being edited (a veil under the key's own outlines, a
     // ring outside them) and of the key under the pointer.
     void PaintEditedVeil(Gdiplus::Graphics& g, const KEY_INFO& item, const CRect& r);
@@ -153,6 +163,10 @@ private:
 
     std::recursive_mutex itemLock_;
     std::vector<KEY_INFO*> items_;
+    // Outlines by width, height and colour (PaintOutline); the sizes and colours
+    // met once so far, so that colours that never come back are not kept.
+    std::unordered_map<std::uint64_t, std::unique_ptr<platform::draw::Image>> outlines_;
+    std::unordered_set<std::uint64_t> outlinesMetOnce_;
     std::shared_ptr<const Gdiplus::Image> picture_;  // shared with the other views of the same picture
     int pictureW_ = 0;
     int pictureH_ = 0;

@@ -481,19 +481,55 @@ void KeyboardCtrl::PaintKeys(Gdiplus::Graphics& g, const CRect& cell) {
             PaintPointerLook(g, *item, r);
             break;
         case kModeUserLight:
-            MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, Opaque(item->colour), 2, false, 0);
+            PaintOutline(g, r, Opaque(item->colour));
             PaintPointerLook(g, *item, r);
             break;
         case kModeMusic:
-            if (item->colour != 0)
-                MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12, Opaque(item->colour), 2, false,
-                                           0);
+            if (item->colour != 0) PaintOutline(g, r, Opaque(item->colour));
             PaintPointerLook(g, *item, r);
             break;
         default:
             break;
         }
     }
+}
+
+void KeyboardCtrl::PaintOutline(Gdiplus::Graphics& g, const CRect& r, Gdiplus::ARGB colour) {
+    // Room around the key for the pen's half width and the smoothed edge.
+    constexpr int kPad = 3;
+    // Every key size in a few dozen colours (about 3.5 MB at the most); colours
+    // that keep changing (screen colours) start the set over now and then.
+    constexpr std::size_t kMostOutlines = 256;
+    constexpr std::size_t kMostMet = 8192;
+    const int w = r.Width(), h = r.Height();
+    if (w <= 0 || h <= 0 || w >= 0x10000 || h >= 0x10000) return;
+    const std::uint64_t key = static_cast<std::uint64_t>(w) << 48 | static_cast<std::uint64_t>(h) << 32 | colour;
+    auto it = outlines_.find(key);
+    if (it == outlines_.end()) {
+        if (outlinesMetOnce_.size() >= kMostMet) outlinesMetOnce_.clear();
+        if (outlinesMetOnce_.insert(key).second) {
+            MRender::DrawRoundRectange(g, r.left, r.top, w, h, 12, colour, 2, false, 0);
+            return;
+        }
+        if (outlines_.size() >= kMostOutlines) outlines_.clear();
+        auto ring = std::make_unique<D::Image>(w + 2 * kPad, h + 2 * kPad);
+        {
+            D::Graphics rg(*ring);
+            rg.SetSmoothingMode(D::SmoothingMode::AntiAlias);
+            MRender::DrawRoundRectange(rg, kPad, kPad, w, h, 12, colour, 2, false, 0);
+        }
+        it = outlines_.emplace(key, std::move(ring)).first;
+    }
+    g.DrawImage(*it->second, r.left - kPad, r.top - kPad);
+}
+
+void KeyboardCtrl::ReleaseCaches() {
+    {
+        std::lock_guard lock(itemLock_);
+        outlines_.clear();
+        outlinesMetOnce_.clear();
+    }
+    MControl::ReleaseCaches();
 }
 
 void KeyboardCtrl::PaintEditedVeil(Gdiplus::Graphics& g, const KEY_INFO& item, const CRect& r) {
