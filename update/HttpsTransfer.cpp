@@ -288,22 +288,23 @@ int HttpsTransfer::DownloadFile(const std::string& url, const std::string& file,
     progress.Post(2);
 
     int fd = -1;
-    std::int64_t perChunkDivisor = 0;
-    std::int64_t chunks = 0;
+    std::int64_t expected = 0;  // the announced length; 0: unknown or under a chunk
+    std::int64_t received = 0;
     auto onStart = [&] {
         progress.Post(8);
         fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) return false;
         progress.Post(10);
-        std::int64_t length = transfer.ContentLength();
-        if (length >= static_cast<std::int64_t>(kWebChunkBytes))
-            perChunkDivisor = length / static_cast<std::int64_t>(kWebChunkBytes);
+        const std::int64_t length = transfer.ContentLength();
+        if (length >= static_cast<std::int64_t>(kWebChunkBytes)) expected = length;
         return true;
     };
     auto onChunk = [&](const char* data, std::size_t length) {
         if (!WriteAll(fd, data, length)) return false;
-        ++chunks;
-        if (perChunkDivisor > 0) progress.Post(10 + (90 * chunks) / perChunkDivisor);
+        received += static_cast<std::int64_t>(length);
+        // By the bytes, not the pieces: counting pieces, a last piece shorter
+        // than the others took the bar past 100 %.
+        if (expected > 0) progress.Post(std::min<std::int64_t>(100, 10 + (90 * received) / expected));
         return true;
     };
     int result = transfer.Run(url, onStart, onChunk);

@@ -171,9 +171,11 @@ TEST_F(DownloadWindow, AClickOnTheButtonCancelsTheDownload) {
     ASSERT_NO_FATAL_FAILURE(Offer("stall"));
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Nothing());
     ASSERT_NO_FATAL_FAILURE(OpenAndDownload());
-    // The server holds back all but two chunks: 10 + 90 * 2 / 9.
-    ASSERT_TRUE(PumpUntil([&] { return ButtonShown() && Button()->GetDownloadProcess() == 30; }, 20000))
-        << (Button() ? Button()->GetDownloadProcess() : -1);
+    // The server holds back all but two chunks: 10 % and 90 % of the bytes so far.
+    const auto size = static_cast<long long>(fs::file_size(files / "fw/FirmwareUpdateTool-2.0.zip"));
+    const int twoChunks = static_cast<int>(10 + 90 * 2 * 10240LL / size);
+    ASSERT_TRUE(PumpUntil([&] { return ButtonShown() && Button()->GetDownloadProcess() == twoChunks; }, 20000))
+        << (Button() ? Button()->GetDownloadProcess() : -1) << " instead of " << twoChunks;
     ASSERT_TRUE(fs::exists(Work() + "/FirmwareUpdateTool-2.0.zip")) << "nothing was being downloaded";
     Click(Button());
     EXPECT_FALSE(ButtonShown());

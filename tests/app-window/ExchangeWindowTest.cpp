@@ -179,7 +179,13 @@ TEST_F(ExchangeWindow, ABadFileImportsNothingAndSaysSo) {
         EXPECT_EQ(boxes[0].message, c.asMacro ? 965 : 963);
         EXPECT_EQ(ProfileList()->GetItemCount(), profiles);
         EXPECT_EQ(MacroCount(), macros);
-        EXPECT_EQ(kb->ReportsAfter(reports).size(), 0u) << "nothing was sent";
+        // Nothing but the idle passes' status queries (a slow run has time for one).
+        std::size_t sent = 0;
+        for (const auto& r : kb->ReportsAfter(reports)) {
+            const std::size_t at = 1 + CommandOffset(Framing::A);
+            sent += !(r.kind == devicesim::ReportKind::Out && r.bytes.size() > at && r.bytes[at] == cmd::kStatus);
+        }
+        EXPECT_EQ(sent, 0u) << "nothing was sent";
     }
     // A cancelled dialog does nothing and says nothing.
     filePath.clear();

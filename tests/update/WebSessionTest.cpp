@@ -213,10 +213,10 @@ TEST_F(WebSessionTest, DownloadPostsTheProgressSequence) {
         {"/files/", 5000, {0, 2, 8, 10, 100}},
         {"/files/", 10240, {0, 2, 8, 10, 100}},                 // one chunk reaches 100 itself
         {"/files/", 20480, {0, 2, 8, 10, 55, 100}},
-        {"/files/", 25000, {0, 2, 8, 10, 55, 100, 145, 100}},   // the last short chunk passes 100
+        {"/files/", 25000, {0, 2, 8, 10, 46, 83, 100}},         // by the bytes: a short last chunk
         {"/files/", 102400, {0, 2, 8, 10, 19, 28, 37, 46, 55, 64, 73, 82, 91, 100}},
         {"/nolength/", 30000, {0, 2, 8, 10, 100}},              // no length announced
-        {"/redirect/files/", 25000, {0, 2, 8, 10, 55, 100, 145, 100}},
+        {"/redirect/files/", 25000, {0, 2, 8, 10, 46, 83, 100}},
     };
     for (const Case& c : cases) {
         std::string name = "dl-" + std::to_string(c.size);
@@ -247,7 +247,7 @@ TEST_F(WebSessionTest, FailedDownloadLeavesNoFile) {
         {"name does not resolve", L"https://keyloft-update.invalid/a.zip", out_ / "a.zip", {0, 2},
          WebFailure::kUnreachable},
         {"folder missing", Url("/files/present"), out_ / "no-folder/a.zip", {0, 2, 8}, WebFailure::kBroken},
-        {"dropped halfway", Url("/drop/halfway"), out_ / "a.zip", {0, 2, 8, 10, 55}, WebFailure::kBroken},
+        {"dropped halfway", Url("/drop/halfway"), out_ / "a.zip", {0, 2, 8, 10, 40}, WebFailure::kBroken},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
