@@ -85,6 +85,7 @@ void PutLe32(std::FILE* f, std::uint32_t v) {
 
 Image::Impl::~Impl() {
     if (!source) return;
+    if (source->decoder.joinable()) source->decoder.join();
     std::lock_guard lock(Deferred().lock);
     Deferred().images.erase(this);
 }
@@ -107,6 +108,8 @@ QImage& Image::Impl::Current() {
                 std::unique_lock wait(pending->lock);
                 pending->done.wait(wait, [&] { return pending->finished; });
                 frame = std::move(pending->frame);
+                wait.unlock();
+                if (source->decoder.joinable()) source->decoder.join();
             } else {
                 frame = DecodeStill(source->bytes);
             }
@@ -134,13 +137,14 @@ void Image::DecodeSoon() const {
     if (!d->frames.empty() || d->source->pending) return;
     auto pending = std::make_shared<PendingDecode>();
     d->source->pending = pending;
-    std::thread([pending, bytes = d->source->bytes] {
+    if (d->source->decoder.joinable()) d->source->decoder.join();  // an earlier decode, long taken
+    d->source->decoder = std::thread([pending, bytes = d->source->bytes] {
         QImage frame = DecodeStill(bytes);
         std::lock_guard done(pending->lock);
         pending->frame = std::move(frame);
         pending->finished = true;
         pending->done.notify_all();
-    }).detach();
+    });
 }
 
 QImage& Image::Impl::CurrentForWriting() {

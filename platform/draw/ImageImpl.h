@@ -29,6 +29,9 @@ struct PendingDecode {
 
 struct EncodedSource {
     std::shared_ptr<PendingDecode> pending;
+    // The thread of that decode: joined by whoever takes its picture, or by the
+    // image's end, so that no decode is left running into the process's exit.
+    std::thread decoder;
     QByteArray bytes;
     QSize size;
     // Written to (a painter, raw bits, a set pixel): the pixels are no longer
