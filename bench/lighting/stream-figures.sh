@@ -41,6 +41,7 @@ xpid=""
 pulsepid=""
 tonepid=""
 ppid_=""
+pout=/dev/null
 cleanup() {
   for p in "$ppid_" "${moverpid:-}" "$tonepid" "$pulsepid" "$xpid"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -125,6 +126,7 @@ start_streaming() {
     DISPLAY="$display" KEYLOFT_SIMULATOR="$link" ${log:+KEYLOFT_SIMULATOR_LOG=$log} \
     "$program" >"$home/out" 2>&1 &
   ppid_=$!
+  pout=$home/out
   local wid=""
   for _ in $(seq 100); do
     wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^Keyloft$' 2>/dev/null | head -1) || true
@@ -142,7 +144,14 @@ start_streaming() {
 
 stop_program() {
   kill "$ppid_" 2>/dev/null || true
-  wait "$ppid_" 2>/dev/null || true
+  local status=0
+  wait "$ppid_" 2>/dev/null || status=$?
+  # 143: the SIGTERM above. Anything else ended the program before it: say how,
+  # with what it wrote.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 143 ]; then
+    echo "the program ended with $status before it was stopped; its output:" >&2
+    tail -n 40 "$pout" >&2 || true
+  fi
   ppid_=""
 }
 
@@ -179,6 +188,7 @@ for link in cable receiver; do
       # Processor share and wake-ups, without the log; then the keys tab.
       start_streaming "$link" "" "$row"
       sleep 2
+      kill -0 "$ppid_" 2>/dev/null || { stop_program; echo "$link $mode run $run: the program is gone" >&2; exit 1; }
       c0=$(cpu_ns "$ppid_"); s0=$(switches "$ppid_")
       sleep "$seconds"
       c1=$(cpu_ns "$ppid_"); s1=$(switches "$ppid_")
