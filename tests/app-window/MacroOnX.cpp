@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "MTabCtrl.h"
+#include "BuiltProgramOnX.h"
 #include "MainWindowFixture.h"
 #include "platform/input/InputTestSupport.h"
 #include "config/AppPaths.h"
@@ -25,30 +26,13 @@
 namespace {
 
 using namespace keyloft;
+using keyloft_window_test::Eventually;
+using keyloft_window_test::Output;
 using keyloft_window_test::UserFolders;
 using TesselUI::CPoint;
 using TesselUI::CRect;
 namespace fs = std::filesystem;
 namespace W = ::platform;
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        if (pclose(p) != 0) out.clear();
-    }
-    return out;
-}
-
-bool PollFor(const std::function<bool()>& done, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 class MacroOnX : public keyloft::testing::PrivateXTest {
 protected:
@@ -63,10 +47,7 @@ protected:
         keyloft_window_test::UseBuiltProgram();
     }
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        keyloft_window_test::KillProgram(pid_);
         keyloft_window_test::LeaveBuiltProgram();
     }
 
@@ -84,23 +65,7 @@ protected:
         dialog.StopWorker();
         return at;
     }
-    pid_t Start(const fs::path& home) {
-        const std::string display = Display();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-            setenv("KEYLOFT_SIMULATOR", "cable", 1);
-            keyloft::testing::PassSanitizerSettings(home);
-            const char* program = std::getenv("KEYLOFT_PROGRAM");
-            execl(program, program, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid;
-    }
+    pid_t Start(const fs::path& home) { return keyloft_window_test::StartBuiltProgram(Display(), home); }
     // The program window's place on the screen (false when it is not shown).
     bool Locate(int& x, int& y) {
         const std::string xdotool = std::getenv("KEYLOFT_XDOTOOL") ? std::getenv("KEYLOFT_XDOTOOL") : "xdotool";
@@ -157,7 +122,7 @@ TEST_F(MacroOnX, KeysGoToTheRecorderNotTheFocusedClientAndComeBackAfter) {
     UserFolders home;
     pid_ = Start(home.Root());
     int x = -1, y = -1;
-    ASSERT_TRUE(PollFor([&] { return Locate(x, y); }, 20000)) << "the program's window never showed";
+    ASSERT_TRUE(Eventually([&] { return Locate(x, y); }, 20000)) << "the program's window never showed";
     std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up talks to the keyboard
     Locate(x, y);
     auto at = [&](int cx, int cy) {
@@ -169,7 +134,7 @@ TEST_F(MacroOnX, KeysGoToTheRecorderNotTheFocusedClientAndComeBackAfter) {
     other.Map();
     other.Focus();
     Input("key x sleep 0.2");
-    ASSERT_TRUE(PollFor([&] { return other.Presses() == 1; }, 3000)) << "the client does not get keys at all";
+    ASSERT_TRUE(Eventually([&] { return other.Presses() == 1; }, 3000)) << "the client does not get keys at all";
 
     // Macro page, a new macro, start (257 at w-310..w-190, b-60..b-22).
     Input(at(tab.x, tab.y) + "click 1 sleep 0.5 " + at(405, 169) + "click 1 sleep 0.5 " + at(1030, 679) +
@@ -182,7 +147,7 @@ TEST_F(MacroOnX, KeysGoToTheRecorderNotTheFocusedClientAndComeBackAfter) {
     // Stop, in the same place (the pointer comes back to it after typing).
     Input(at(1000, 600) + at(1030, 679) + "click 1 sleep 0.8");
     const std::vector<std::pair<int, int>> recorded{{2, 'A'}, {3, 'A'}, {2, 'B'}, {3, 'B'}, {2, 'C'}, {3, 'C'}};
-    EXPECT_TRUE(PollFor([&] { return StoredSteps() == recorded; }, 5000)) << StoredSteps().size() << " steps stored";
+    EXPECT_TRUE(Eventually([&] { return StoredSteps() == recorded; }, 5000)) << StoredSteps().size() << " steps stored";
     // The steps show in the list: the first row's name column has ink, the
     // rows below the sixth have none.
     ASSERT_TRUE(Screen().Grab());
@@ -202,7 +167,7 @@ TEST_F(MacroOnX, KeysGoToTheRecorderNotTheFocusedClientAndComeBackAfter) {
 
     other.Focus();
     Input("key d sleep 0.3");
-    EXPECT_TRUE(PollFor([&] { return other.Presses() == 2; }, 3000)) << "the grab outlived the stop";
+    EXPECT_TRUE(Eventually([&] { return other.Presses() == 2; }, 3000)) << "the grab outlived the stop";
 
     // Killed while recording: the server drops the dead program's grab.
     Input(at(1000, 600) + at(1030, 679) + "click 1 sleep 0.8");
@@ -215,7 +180,7 @@ TEST_F(MacroOnX, KeysGoToTheRecorderNotTheFocusedClientAndComeBackAfter) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     other.Focus();
     Input("key f sleep 0.3");
-    EXPECT_TRUE(PollFor([&] { return other.Presses() == 3; }, 3000)) << "the grab outlived the program";
+    EXPECT_TRUE(Eventually([&] { return other.Presses() == 3; }, 3000)) << "the grab outlived the program";
 }
 
 
@@ -227,8 +192,8 @@ TEST_F(MacroOnX, WhileTheLimitsBoxIsUpTheKeysAreFree) {
     UserFolders home;
     pid_ = Start(home.Root());
     int x = -1, y = -1;
-    ASSERT_TRUE(PollFor([&] { return Locate(x, y); }, 20000));
-    ASSERT_TRUE(PollFor([&] {
+    ASSERT_TRUE(Eventually([&] { return Locate(x, y); }, 20000));
+    ASSERT_TRUE(Eventually([&] {
         ProfileStore store;
         return OpenProgramStore(store);
     }, 10000));
@@ -256,7 +221,7 @@ TEST_F(MacroOnX, WhileTheLimitsBoxIsUpTheKeysAreFree) {
         ASSERT_EQ(store.AddMacroSteps(steps), 59);
     }
     pid_ = Start(home.Root());
-    ASSERT_TRUE(PollFor([&] { return Locate(x, y); }, 20000));
+    ASSERT_TRUE(Eventually([&] { return Locate(x, y); }, 20000));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Locate(x, y);
     auto at = [&](int cx, int cy) {
@@ -265,7 +230,7 @@ TEST_F(MacroOnX, WhileTheLimitsBoxIsUpTheKeysAreFree) {
     // The macro tab, the macro (first row of the list), start, one key.
     Input(at(tab.x, tab.y) + "click 1 sleep 0.5 " + at(200, 150) + "click 1 sleep 0.5 " + at(1030, 679) +
           "click 1 sleep 0.8 key q");
-    ASSERT_TRUE(PollFor([&] { return WindowShown("MessageBox"); }, 5000)) << "no box at the limit";
+    ASSERT_TRUE(Eventually([&] { return WindowShown("MessageBox"); }, 5000)) << "no box at the limit";
     if (Screen().Grab()) Screen().SavePng(L"app-window-x11-limit.png");
     EXPECT_EQ(StoredSteps().size(), 60u);
     keyloft::platform::testing::FocusedClient other(Display(), 1450, 780);
@@ -273,7 +238,7 @@ TEST_F(MacroOnX, WhileTheLimitsBoxIsUpTheKeysAreFree) {
     other.Map();
     other.Focus();
     Input("key k sleep 0.3");
-    EXPECT_TRUE(PollFor([&] { return other.Presses() == 1; }, 3000)) << "the keyboard is still taken under the box";
+    EXPECT_TRUE(Eventually([&] { return other.Presses() == 1; }, 3000)) << "the keyboard is still taken under the box";
     EXPECT_TRUE(WindowShown("MessageBox"));
 }
 

@@ -18,6 +18,7 @@
 #include "KeyFuncControl.h"
 #include "MTabCtrl.h"
 #include "KeyboardCtrl.h"
+#include "BuiltProgramOnX.h"
 #include "MainWindowFixture.h"
 #include "platform/system/InstanceChannel.h"
 #include "support/PrivateX.h"
@@ -26,6 +27,8 @@
 namespace {
 
 using namespace keyloft;
+using keyloft_window_test::Output;
+using keyloft_window_test::Slurp;
 using keyloft_window_test::UserFolders;
 using TesselUI::CPoint;
 using TesselUI::CRect;
@@ -34,23 +37,6 @@ namespace W = ::platform;
 
 constexpr int kKeyA = 4;
 constexpr int kVolumeUp = 234;
-
-std::string Slurp(const fs::path& path) {
-    std::stringstream s;
-    s << std::ifstream(path).rdbuf();
-    return s.str();
-}
-
-// Runs a command and gives its output ("" when it failed).
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        if (pclose(p) != 0) out.clear();
-    }
-    return out;
-}
 
 class ProgramOnX : public keyloft::testing::PrivateXTest {
 protected:
@@ -67,10 +53,7 @@ protected:
         keyloft_window_test::UseBuiltProgram();
     }
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        keyloft_window_test::KillProgram(pid_);
         keyloft_window_test::LeaveBuiltProgram();
     }
 
@@ -128,36 +111,9 @@ protected:
 
     // Starts the program as a user does; answers its process.
     pid_t Start(const fs::path& home, const fs::path& log) {
-        const std::string display = Display();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-            setenv("KEYLOFT_SIMULATOR", "cable", 1);
-            setenv("KEYLOFT_SIMULATOR_LOG", log.c_str(), 1);
-            keyloft::testing::PassSanitizerSettings(home);
-            const char* program = std::getenv("KEYLOFT_PROGRAM");
-            execl(program, program, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        return pid;
+        return keyloft_window_test::StartBuiltProgram(Display(), home, log);
     }
-    // The exit status once the process ended within `ms`; -1 while it runs.
-    static int WaitFor(pid_t& pid, int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            if (std::chrono::steady_clock::now() > end) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
+    static int WaitFor(pid_t& pid, int ms) { return keyloft_window_test::WaitForExit(pid, ms); }
 
     pid_t pid_ = -1;
 };

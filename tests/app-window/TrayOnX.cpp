@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "BuiltProgramOnX.h"
 #include "MTabCtrl.h"
 #include "MainWindowFixture.h"
 #include "app/AutostartEntry.h"
@@ -30,36 +31,13 @@
 namespace {
 
 using namespace keyloft;
+using keyloft_window_test::Eventually;
+using keyloft_window_test::Output;
+using keyloft_window_test::Slurp;
 using keyloft_window_test::UserFolders;
 using TesselUI::CPoint;
 using TesselUI::CRect;
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-    std::stringstream s;
-    s << std::ifstream(path).rdbuf();
-    return s.str();
-}
-
-// Runs a command and gives its output ("" when it failed).
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        if (pclose(p) != 0) out.clear();
-    }
-    return out;
-}
-
-bool Eventually(const std::function<bool()>& condition, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
 
 // A window as the X server has it.
 struct XWindow {
@@ -123,39 +101,10 @@ protected:
 
     // Starts `program` (the built one unless given) with `args`, as a user does.
     pid_t Start(const fs::path& home, std::vector<std::string> args = {}, std::string program = {}) {
-        const std::string display = Display();
-        if (program.empty()) program = std::getenv("KEYLOFT_PROGRAM");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (home / "run").c_str(), 1);
-            setenv("KEYLOFT_SIMULATOR", "cable", 1);
-            setenv("KEYLOFT_SIMULATOR_LOG", (home / "reports.log").c_str(), 1);
-            keyloft::testing::PassSanitizerSettings(home);
-            std::vector<char*> argv{program.data()};
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        return pid;
+        return keyloft_window_test::StartBuiltProgram(Display(), home, home / "reports.log", std::move(args),
+                                                      std::move(program));
     }
-    // The exit status once the process ended within `ms`; -1 while it runs.
-    static int WaitFor(pid_t& pid, int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            if (std::chrono::steady_clock::now() > end) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
+    static int WaitFor(pid_t& pid, int ms) { return keyloft_window_test::WaitForExit(pid, ms); }
 
     XWindow Geometry(const std::string& id) {
         XWindow w;
