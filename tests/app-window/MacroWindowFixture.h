@@ -99,6 +99,13 @@ protected:
         dialog->GetPaintManager().Invalidate();
     }
     void OpenMacroPage() { SelectTab(2); }
+    // The window on the macro page with a new macro made and chosen; answers its id.
+    int OpenNewMacro() {
+        OpenOnKeysPage();
+        OpenMacroPage();
+        Click(244);
+        return SelectedMacro();
+    }
     void Settle() {
         ASSERT_TRUE(PumpUntil([&] { return Idle() && waitsEnded >= waitsShown; }, 20000))
             << waitsShown << " waits shown, " << waitsEnded << " ended";

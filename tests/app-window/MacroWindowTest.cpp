@@ -37,10 +37,7 @@ std::vector<std::pair<int, int>> BlockEvents(const devicesim::KeyFunctionBlock& 
 
 TEST_F(MacroWindow, ARecordedMacroIsEditedRenamedAndPlayedByAKey) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
-    OpenOnKeysPage();
-    OpenMacroPage();
-    Click(244);  // new macro
-    const int id = SelectedMacro();
+    const int id = OpenNewMacro();
     ASSERT_GT(id, 0);
     EXPECT_EQ(ListText(0), T(331) + L" 1");
 
@@ -179,10 +176,7 @@ TEST_F(MacroWindow, TheDialogRefusesAnEmptyMacroAndAssignsAShortcut) {
 
 TEST_F(MacroWindow, TheActionLimitLetsGoOfTheKeyboardBeforeItsBox) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
-    OpenOnKeysPage();
-    OpenMacroPage();
-    Click(244);
-    const int id = SelectedMacro();
+    const int id = OpenNewMacro();
     FillSteps(id, 59);  // one action short of the 60 of this keyboard
     ReselectMacro();
     boxes.clear();
@@ -208,10 +202,7 @@ TEST_F(MacroWindow, TheActionLimitLetsGoOfTheKeyboardBeforeItsBox) {
 
 TEST_F(MacroWindow, TheGrabEndingOrRefusedEndsTheRecordingAndSaysSo) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
-    OpenOnKeysPage();
-    OpenMacroPage();
-    Click(244);
-    const int id = SelectedMacro();
+    const int id = OpenNewMacro();
     Click(257);
     EXPECT_TRUE(Key('A', 0x1E, false, 0));
     boxes.clear();
@@ -233,10 +224,7 @@ TEST_F(MacroWindow, TheGrabEndingOrRefusedEndsTheRecordingAndSaysSo) {
 
 TEST_F(MacroWindow, MinimisingWhileRecordingEndsTheRecordingFirst) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
-    OpenOnKeysPage();
-    OpenMacroPage();
-    Click(244);
-    const int id = SelectedMacro();
+    const int id = OpenNewMacro();
     Click(257);
     EXPECT_TRUE(Key('Z', 0x2C, false, 0));
     EXPECT_TRUE(Key('Z', 0x2C, true, 20));
@@ -248,10 +236,7 @@ TEST_F(MacroWindow, MinimisingWhileRecordingEndsTheRecordingFirst) {
 
 TEST_F(MacroWindow, PlaySettingsStepEditsAndCopiesAreStoredAtOnce) {
     devicesim::ScopedVirtualKeyboard kb(devicesim::KeyboardSetup::Cable());
-    OpenOnKeysPage();
-    OpenMacroPage();
-    Click(244);
-    const int id = SelectedMacro();
+    const int id = OpenNewMacro();
     const auto stored = [&] {
         MacroRecord m;
         ProfileStore::Instance().GetMacro(id, m);
