@@ -38,6 +38,12 @@ void ProfileController::SetLanguage(int languageId, const std::wstring& profileT
     }
 }
 
+void ProfileController::ShowAndSendCurrent() {
+    view_.ShowKeyAssignments();
+    view_.ShowLightingSettings();
+    QueueWithWaitDialog({kTaskUploadKeys, kTaskSendLightingAndLightBox});
+}
+
 void ProfileController::QueueWithWaitDialog(std::initializer_list<int> codes) {
     for (int code : codes) queue_.Append(code);
     view_.ShowWaitDialog();
@@ -109,9 +115,7 @@ void ProfileController::Select(int index) {
     if (index == selected_ && profile == model_.keys.profile) return;
     SelectEntry(index);
     store_.SetActiveProfile(profile);
-    view_.ShowKeyAssignments();
-    view_.ShowLightingSettings();
-    QueueWithWaitDialog({kTaskUploadKeys, kTaskSendLightingAndLightBox});
+    ShowAndSendCurrent();
 }
 
 bool ProfileController::SwitchToProfile(int profileId) {
@@ -140,11 +144,7 @@ bool ProfileController::Add() {
     // The list now shows the new profile as the chosen one; the store follows, or
     // the next start would come up with another profile than the one shown.
     store_.SetActiveProfile(id);
-    // A new current profile: its keys and its lighting, on the pages and in the
-    // keyboard, as for a switch.
-    view_.ShowKeyAssignments();
-    view_.ShowLightingSettings();
-    QueueWithWaitDialog({kTaskUploadKeys, kTaskSendLightingAndLightBox});
+    ShowAndSendCurrent();
     return true;
 }
 
@@ -167,9 +167,7 @@ bool ProfileController::Delete() {
     // The deleted profile may have been the stored active one; leaving none
     // active would bring the next start up on another profile than this one.
     store_.SetActiveProfile(model_.keys.profile);
-    view_.ShowKeyAssignments();
-    view_.ShowLightingSettings();
-    QueueWithWaitDialog({kTaskUploadKeys, kTaskSendLightingAndLightBox});
+    ShowAndSendCurrent();
     return true;
 }
 

@@ -123,6 +123,9 @@ public:
 
 private:
     void QueueWithWaitDialog(std::initializer_list<int> codes);
+    // A new current profile (a switch, an add, a delete): its keys and its
+    // lighting on the pages, and both queued for the keyboard.
+    void ShowAndSendCurrent();
     void SelectEntry(int index);
     void RestoreSettingsControls();
 
