@@ -20,7 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "MPanel.h"
@@ -148,13 +147,20 @@ private:
     void ShowTip(const CString& text, const CString& tip1, const CString& tip2, const CRect& keyRect);
     void HideTip();
     void Redraw() { UpdateControl(TRUE, FALSE); }
-    void PaintKeys(Gdiplus::Graphics& g, const CRect& cell);
+    void PaintKeys(HDC dc, Gdiplus::Graphics& g, const CRect& cell);
+    // The keyboard picture, its top-left corner at (x, y).
+    void PaintPicture(Gdiplus::Graphics& g, int x, int y);
+    // The live mode redraws the view every frame: the picture over what lies
+    // under the view is composed once and copied from then on, as long as what
+    // lies under the view stays the same, and the keys are drawn over it
+    // straight into the window's frame. False when it cannot (no picture).
+    bool DrawLive(HDC target);
+    void DropLiveBase();
     // A key's coloured outline. Live colours repaint every key's outline up to
     // 60 times a second, and stroking a rounded rectangle is most of a frame:
-    // an outline of a size and colour met a second time is drawn once into a
-    // small picture of its own and copied from then on (the same pixels).
-    // Window thread, under itemLock_.
-    void PaintOutline(Gdiplus::Graphics& g, const CRect& r, Gdiplus::ARGB colour);
+    // the ring of each key size is stroked once, and its coverage is laid over
+    // the view in the key's colour from then on. Window thread, under itemLock_.
+    void PaintOutline(HDC dc, const CRect& r, Gdiplus::ARGB colour);
     void ReleaseCaches() override;
     // The looks of the key being edited (a veil under the key's own outlines, a
     // ring outside them) and of the key under the pointer.
@@ -163,10 +169,22 @@ private:
 
     std::recursive_mutex itemLock_;
     std::vector<KEY_INFO*> items_;
-    // Outlines by width, height and colour (PaintOutline); the sizes and colours
-    // met once so far, so that colours that never come back are not kept.
-    std::unordered_map<std::uint64_t, std::unique_ptr<platform::draw::Image>> outlines_;
-    std::unordered_set<std::uint64_t> outlinesMetOnce_;
+    // The ring of a key's outline for one key size (width << 16 | height): the
+    // pixels it covers, each with its coverage (1 to 255), relative to the key's
+    // top-left corner less kOutlinePad.
+    struct RingPixel {
+        std::uint16_t x, y;
+        std::uint8_t cover;
+    };
+    std::unordered_map<std::uint32_t, std::vector<RingPixel>> rings_;
+    // The live mode's composed picture (liveBase_) and what lay under the view
+    // when it was composed (liveUnder_), with the picture, size and place it was
+    // made for.
+    std::unique_ptr<platform::draw::Image> liveBase_;
+    std::unique_ptr<platform::draw::Image> liveUnder_;
+    const void* livePicture_ = nullptr;
+    CRect liveRect_;
+    int liveOffsetX_ = 0, liveOffsetY_ = 0, livePictureW_ = 0, livePictureH_ = 0;
     std::shared_ptr<const Gdiplus::Image> picture_;  // shared with the other views of the same picture
     int pictureW_ = 0;
     int pictureH_ = 0;

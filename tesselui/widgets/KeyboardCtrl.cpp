@@ -1,6 +1,7 @@
 #include "KeyboardCtrl.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "CKeyboardTips.h"
 #include "ControlFactory.h"
@@ -36,6 +37,23 @@ constexpr int kBandStep = 20;
 constexpr int kBandMinimum = 6;
 
 Gdiplus::ARGB Opaque(COLORREF c) { return ColorRefToArgb(c, 255); }
+
+// Room around a key's outline for the pen's half width and the smoothed edge.
+constexpr int kOutlinePad = 3;
+
+std::uint32_t* PixelRow(D::Image& image, int y) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(image.Bits()) +
+                                            static_cast<std::ptrdiff_t>(y) * image.Stride());
+}
+
+// Whether the w x h pixels at (x, y) of `a` equal those at (0, 0) of `b`.
+bool SamePixels(D::Image& a, int x, int y, int w, int h, D::Image& b) {
+    if (x < 0 || y < 0 || x + w > a.Width() || y + h > a.Height() || w > b.Width() || h > b.Height()) return false;
+    for (int row = 0; row < h; ++row)
+        if (std::memcmp(PixelRow(a, y + row) + x, PixelRow(b, row), static_cast<std::size_t>(w) * 4) != 0)
+            return false;
+    return true;
+}
 
 CRect Normalised(CPoint a, CPoint b) {
     return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
@@ -111,6 +129,10 @@ std::vector<KeyboardCtrl::KeyColour> KeyboardCtrl::GetKeyColours() {
 }
 
 void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
+    if (mode != kModeMusic) {
+        std::lock_guard lock(itemLock_);
+        DropLiveBase();
+    }
     mode_ = mode;
     Redraw();
 }
@@ -434,7 +456,7 @@ void KeyboardCtrl::HideTip() {
 
 // --- Drawing ----------------------------------------------------------------------------
 
-void KeyboardCtrl::PaintKeys(Gdiplus::Graphics& g, const CRect& cell) {
+void KeyboardCtrl::PaintKeys(HDC dc, Gdiplus::Graphics& g, const CRect& cell) {
     // Item rectangles are relative to the picture; the cell is the control.
     const int ox = cell.left + offsetX_, oy = cell.top + offsetY_;
     if (mode_ == kModeNone) {
@@ -466,9 +488,6 @@ void KeyboardCtrl::PaintKeys(Gdiplus::Graphics& g, const CRect& cell) {
         return;
     }
     if (!picture_) return;
-    g.DrawImage(*picture_, D::Rect::FromXYWH(ox, oy, pictureW_ > 0 ? pictureW_ : picture_->Width(),
-                                              pictureH_ > 0 ? pictureH_ : picture_->Height()),
-                D::Rect(0, 0, picture_->Width(), picture_->Height()));
     for (const KEY_INFO* item : items_) {
         CRect r = item->rect;
         r.OffsetRect(ox, oy);
@@ -481,11 +500,11 @@ void KeyboardCtrl::PaintKeys(Gdiplus::Graphics& g, const CRect& cell) {
             PaintPointerLook(g, *item, r);
             break;
         case kModeUserLight:
-            PaintOutline(g, r, Opaque(item->colour));
+            PaintOutline(dc, r, Opaque(item->colour));
             PaintPointerLook(g, *item, r);
             break;
         case kModeMusic:
-            if (item->colour != 0) PaintOutline(g, r, Opaque(item->colour));
+            if (item->colour != 0) PaintOutline(dc, r, Opaque(item->colour));
             PaintPointerLook(g, *item, r);
             break;
         default:
@@ -494,40 +513,110 @@ void KeyboardCtrl::PaintKeys(Gdiplus::Graphics& g, const CRect& cell) {
     }
 }
 
-void KeyboardCtrl::PaintOutline(Gdiplus::Graphics& g, const CRect& r, Gdiplus::ARGB colour) {
-    // Room around the key for the pen's half width and the smoothed edge.
-    constexpr int kPad = 3;
-    // Every key size in a few dozen colours (about 3.5 MB at the most); colours
-    // that keep changing (screen colours) start the set over now and then.
-    constexpr std::size_t kMostOutlines = 256;
-    constexpr std::size_t kMostMet = 8192;
+void KeyboardCtrl::PaintOutline(HDC dc, const CRect& r, Gdiplus::ARGB colour) {
     const int w = r.Width(), h = r.Height();
-    if (w <= 0 || h <= 0 || w >= 0x10000 || h >= 0x10000) return;
-    const std::uint64_t key = static_cast<std::uint64_t>(w) << 48 | static_cast<std::uint64_t>(h) << 32 | colour;
-    auto it = outlines_.find(key);
-    if (it == outlines_.end()) {
-        if (outlinesMetOnce_.size() >= kMostMet) outlinesMetOnce_.clear();
-        if (outlinesMetOnce_.insert(key).second) {
-            MRender::DrawRoundRectange(g, r.left, r.top, w, h, 12, colour, 2, false, 0);
-            return;
-        }
-        if (outlines_.size() >= kMostOutlines) outlines_.clear();
-        auto ring = std::make_unique<D::Image>(w + 2 * kPad, h + 2 * kPad);
+    if (!dc || !dc->GetImage() || w <= 0 || h <= 0 || w >= 0x8000 || h >= 0x8000) return;
+    const std::uint32_t size = static_cast<std::uint32_t>(w) << 16 | static_cast<std::uint32_t>(h);
+    auto it = rings_.find(size);
+    if (it == rings_.end()) {
+        // The ring in opaque white over nothing: each pixel's alpha is how much
+        // of it the smoothed ring covers.
+        D::Image ring(w + 2 * kOutlinePad, h + 2 * kOutlinePad);
         {
-            D::Graphics rg(*ring);
+            D::Graphics rg(ring);
             rg.SetSmoothingMode(D::SmoothingMode::AntiAlias);
-            MRender::DrawRoundRectange(rg, kPad, kPad, w, h, 12, colour, 2, false, 0);
+            MRender::DrawRoundRectange(rg, kOutlinePad, kOutlinePad, w, h, 12, 0xFFFFFFFF, 2, false, 0);
         }
-        it = outlines_.emplace(key, std::move(ring)).first;
+        std::vector<RingPixel> pixels;
+        for (int y = 0; y < ring.Height(); ++y) {
+            const std::uint32_t* row = PixelRow(ring, y);
+            for (int x = 0; x < ring.Width(); ++x)
+                if (const std::uint8_t cover = row[x] >> 24)
+                    pixels.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), cover});
+        }
+        it = rings_.emplace(size, std::move(pixels)).first;
     }
-    g.DrawImage(*it->second, r.left - kPad, r.top - kPad);
+    // The colour over the view's pixels by the ring's coverage ("over" on
+    // premultiplied pixels, two channels at a time), inside the cell the view
+    // draws.
+    D::Image& image = *dc->GetImage();
+    const D::Rect bounds = dc->Bounds();
+    std::uint32_t* bits = image.Bits();
+    const std::ptrdiff_t stride = image.Stride() / 4;
+    const int left = r.left - kOutlinePad, top = r.top - kOutlinePad;
+    const bool inside = left >= bounds.left && top >= bounds.top && left + w + 2 * kOutlinePad <= bounds.right &&
+                        top + h + 2 * kOutlinePad <= bounds.bottom;
+    const std::uint32_t srcRb = colour & 0xFF00FF, srcAg = (colour >> 8) & 0xFF00FF;
+    for (const RingPixel& p : it->second) {
+        const int x = left + p.x, y = top + p.y;
+        if (!inside && (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom)) continue;
+        std::uint32_t& pixel = bits[y * stride + x];
+        const std::uint32_t cover = p.cover, rest = 255 - cover;
+        std::uint32_t rb = srcRb * cover + (pixel & 0xFF00FF) * rest;
+        rb = ((rb + ((rb >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+        std::uint32_t ag = srcAg * cover + ((pixel >> 8) & 0xFF00FF) * rest;
+        ag = (ag + ((ag >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+        pixel = rb | ag;
+    }
+}
+
+void KeyboardCtrl::PaintPicture(Gdiplus::Graphics& g, int x, int y) {
+    if (!picture_) return;
+    g.DrawImage(*picture_, D::Rect::FromXYWH(x, y, pictureW_ > 0 ? pictureW_ : picture_->Width(),
+                                            pictureH_ > 0 ? pictureH_ : picture_->Height()),
+                D::Rect(0, 0, picture_->Width(), picture_->Height()));
+}
+
+bool KeyboardCtrl::DrawLive(HDC target) {
+    D::Image* under = target ? target->GetImage() : nullptr;
+    const int w = rect_.Width(), h = rect_.Height();
+    if (!under || !picture_ || w <= 0 || h <= 0) return false;
+    const bool placed = liveBase_ && livePicture_ == picture_.get() && liveRect_ == rect_ &&
+                        liveOffsetX_ == offsetX_ && liveOffsetY_ == offsetY_ && livePictureW_ == pictureW_ &&
+                        livePictureH_ == pictureH_;
+    // What lies under the view is only there where this pass draws: outside
+    // its clip the window's frame still holds the view's last picture.
+    const D::Rect pass = target->Bounds();
+    const bool wholeView = pass.left <= rect_.left && pass.top <= rect_.top && pass.right >= rect_.right &&
+                           pass.bottom >= rect_.bottom;
+    if (!wholeView && !placed) return false;
+    if (wholeView && !(placed && SamePixels(*under, rect_.left, rect_.top, w, h, *liveUnder_))) {
+        liveUnder_ = std::make_unique<D::Image>(w, h);
+        liveBase_ = std::make_unique<D::Image>(w, h);
+        D::Dc underDc(liveUnder_.get()), baseDc(liveBase_.get());
+        D::BitBlt(underDc, 0, 0, w, h, *target, rect_.left, rect_.top);
+        D::BitBlt(baseDc, 0, 0, w, h, *target, rect_.left, rect_.top);
+        D::Graphics bg(baseDc);
+        PaintPicture(bg, offsetX_, offsetY_);
+        livePicture_ = picture_.get();
+        liveRect_ = rect_;
+        liveOffsetX_ = offsetX_;
+        liveOffsetY_ = offsetY_;
+        livePictureW_ = pictureW_;
+        livePictureH_ = pictureH_;
+    }
+    // Straight into the window's frame: the next pass draws the view again
+    // (the colours change every frame), so no cell of its own is kept.
+    const D::Dc baseDc(liveBase_.get());
+    D::BitBlt(*target, rect_.left, rect_.top, w, h, baseDc, 0, 0);
+    D::Graphics g(*target);
+    g.SetSmoothingMode(D::SmoothingMode::AntiAlias);
+    PaintKeys(target, g, rect_);
+    update_ = FALSE;
+    return true;
+}
+
+void KeyboardCtrl::DropLiveBase() {
+    liveBase_.reset();
+    liveUnder_.reset();
+    livePicture_ = nullptr;
 }
 
 void KeyboardCtrl::ReleaseCaches() {
     {
         std::lock_guard lock(itemLock_);
-        outlines_.clear();
-        outlinesMetOnce_.clear();
+        rings_.clear();
+        DropLiveBase();
     }
     MControl::ReleaseCaches();
 }
@@ -556,11 +645,18 @@ void KeyboardCtrl::PaintPointerLook(Gdiplus::Graphics& g, const KEY_INFO& item, 
 
 void KeyboardCtrl::DrawControl(HDC& hdc, CRect) {
     if (!hdc || rect_.IsRectEmpty()) return;
+    // Live colours redraw the view every frame: the picture is composed once
+    // and the view is drawn from it straight into the frame.
+    if (mode_ == kModeMusic) {
+        std::lock_guard lock(itemLock_);
+        if (DrawLive(hdc)) return;
+    }
     if (!update_) {
         std::lock_guard lock(itemLock_);
-        MRender::RebuildStateCells(*this, hdc, 1, [this](HDC, Gdiplus::Graphics& g, const CRect& cell, int) {
+        MRender::RebuildStateCells(*this, hdc, 1, [this](HDC cellDC, Gdiplus::Graphics& g, const CRect& cell, int) {
             g.SetSmoothingMode(D::SmoothingMode::AntiAlias);
-            PaintKeys(g, cell);
+            if (mode_ != kModeNone) PaintPicture(g, cell.left + offsetX_, cell.top + offsetY_);
+            PaintKeys(cellDC, g, cell);
         });
     }
     MRender::CopyStateCell(*this, hdc, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KeyboardCtrl.h"
+#include "MRender.h"
 #include "WidgetFixture.h"
 #include "config/AppPaths.h"
 #include "config/DeviceDescription.h"
@@ -26,8 +27,10 @@ constexpr std::uint32_t kCaseTop = 0x151C2A;
 class KeyboardView : public WidgetTest {
 protected:
     // The K1 model laid out in a window as large as the main window's client area.
-    KeyboardCtrl* LoadK1() {
+    // With `boxUnder` a plain box covers the window under the view.
+    KeyboardCtrl* LoadK1(bool boxUnder = false) {
         Open(1280, 720);
+        if (boxUnder) under = dialog.Add(5, CRect(0, 0, 1280, 720), RGB(40, 40, 40));
         view = Add(new KeyboardCtrl(&dialog, kViewId, CRect(0, 0, 10, 10)));
         ViewHost host(view, kViewId);
         keyloft::SetProgramDirectory(KEYLOFT_RUNTIME_DIR);
@@ -50,6 +53,7 @@ protected:
     CPoint Centre(int index) { return view->GetKeyClientRect(*view->GetKeyItems()[index]).CenterPoint(); }
 
     KeyboardCtrl* view = nullptr;
+    ColourBox* under = nullptr;
     keyloft::DeviceDescription description;
 };
 
@@ -481,6 +485,90 @@ TEST_F(KeyboardView, KeyTipsFollowTheMouse) {
     Move(150, 36);  // the gap between B and C
     EXPECT_FALSE(view->GetKeyTipState().shown);
     EXPECT_FALSE(platform::IsWindowVisible(tipWindow));
+}
+
+}  // namespace
+}  // namespace widgets_test
+
+namespace widgets_test {
+namespace {
+
+// Live colours repaint every outline each frame; an outline met again is copied
+// from a picture of its own. The copied outlines look as the drawn ones did:
+// the first paint draws every outline, the third copies them. A stroke's
+// corners are smoothed a shade differently away from where they were first
+// drawn, so a few corner pixels may differ by a little; nothing else does.
+// Live colours rebuild the view every frame from the picture composed once and
+// the rings stroked once per key size. Every frame must still look like the
+// picture over what lies under the view with each key's outline stroked in its
+// colour, also after what lies under the view has changed.
+TEST_F(KeyboardView, LiveFramesLookAsOutlinesStrokedOverThePicture) {
+    LoadK1(true);
+    const CRect area = view->GetRect();
+    auto pixels = [&](const D::Image& frame) {
+        std::vector<std::uint32_t> out;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) out.push_back(frame.GetPixel(x, y));
+        return out;
+    };
+    auto frame = [&] {
+        view->UpdateControl(TRUE, FALSE);
+        return pixels(Paint());
+    };
+    // The picture alone, then every outline stroked over it (keys without a
+    // colour have none in the music mode).
+    auto stroked = [&](int mode) {
+        view->SetKeyboardCtrlMode(KeyboardCtrl::kModeLight);
+        D::Image reference = Paint();
+        {
+            D::Graphics g(reference);
+            g.SetSmoothingMode(D::SmoothingMode::AntiAlias);
+            for (KEY_INFO* k : view->GetKeyItems()) {
+                if (mode == KeyboardCtrl::kModeMusic && k->colour == 0) continue;
+                const CRect r = view->GetKeyClientRect(*k);
+                MRender::DrawRoundRectange(g, r.left, r.top, r.Width(), r.Height(), 12,
+                                           ColorRefToArgb(k->colour, 255), 2, false, 0);
+            }
+        }
+        view->SetKeyboardCtrlMode(mode);
+        return pixels(reference);
+    };
+    auto expectLooksAs = [](const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        int differ = 0, most = 0;
+        for (std::size_t p = 0; p < got.size(); ++p) {
+            int d = 0;
+            for (int shift : {0, 8, 16, 24})
+                d = std::max(d, std::abs(static_cast<int>(got[p] >> shift & 0xFF) -
+                                         static_cast<int>(want[p] >> shift & 0xFF)));
+            differ += d > 2;
+            most = std::max(most, d);
+        }
+        // Curves flattened at other coordinates cover a few edge pixels a little
+        // differently (one pixel on some keys).
+        EXPECT_LE(differ, 32) << "of " << got.size() << " pixels";
+        EXPECT_LE(most, 0x30);
+    };
+    static const COLORREF kColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x80FF00, 0x0080FF, 0};
+    for (int mode : {KeyboardCtrl::kModeMusic, KeyboardCtrl::kModeUserLight}) {
+        SCOPED_TRACE(mode);
+        for (int round = 0; round < 2; ++round) {
+            int i = round;
+            for (KEY_INFO* k : view->GetKeyItems()) view->SetKeyColor(k->keyValue, kColours[i++ % 8]);
+            const auto want = stroked(mode);
+            expectLooksAs(frame(), want);
+            expectLooksAs(frame(), want);
+        }
+    }
+    // What lies under the view changes while the colours stream (the mode stays).
+    const auto before = stroked(KeyboardCtrl::kModeMusic);
+    expectLooksAs(frame(), before);
+    under->colour = RGB(0, 160, 90);
+    under->UpdateControl(TRUE, FALSE);
+    const auto got = frame();
+    const auto after = stroked(KeyboardCtrl::kModeMusic);
+    ASSERT_NE(before, after) << "the box under the view never shows through the picture";
+    expectLooksAs(got, after);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace widgets_test {
 
 using namespace TesselUI;
 using tesseltest::Mouse;
+using tesseltest::ColourBox;
 using tesseltest::Note;
 using tesseltest::TestDialog;
 using platform::RGB;
