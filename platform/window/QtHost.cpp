@@ -24,8 +24,13 @@
 #include <QToolTip>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/draw/QtApplication.h"
 #include "platform/window/QtHostPrivate.h"
@@ -222,6 +227,37 @@ protected:
         return paths;
     }
 
+    // The frame being presented, copied row by row into the window's backing
+    // store and made opaque on the way: the same pixels a painter would give,
+    // without a painter splitting the copy over Qt's thread pool every frame.
+    // False where the store is not a plain 32-bit image at one pixel per pixel.
+    bool PresentIntoStore(const QRect& asked) {
+        QBackingStore* store = isWindow() ? backingStore() : nullptr;
+        QPaintDevice* device = store ? store->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image) return false;
+        QImage& image = *static_cast<QImage*>(device);
+        // A shared image would be copied by the first row written to.
+        if (!image.isDetached() || image.devicePixelRatio() != 1.0 ||
+            (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32))
+            return false;
+        const QRect area = asked & QRect(0, 0, presenting_.width, presenting_.height) & image.rect();
+        const auto* from = reinterpret_cast<const uchar*>(presenting_.pixels);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(from + static_cast<qsizetype>(y) * presenting_.stride) +
+                              area.left();
+            auto* dst = reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + area.left();
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; x + 4 <= area.width(); x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), opaque));
+#endif
+            for (; x < area.width(); ++x) dst[x] = src[x] | 0xFF000000u;
+        }
+        return true;
+    }
+
     void paintEvent(QPaintEvent* e) override {
         if (!hwnd_) return;
         // Only the part asked for is drawn: a control that repaints every frame
@@ -230,6 +266,7 @@ protected:
         // window's pixels are kept opaque (PresentPixels), so they are drawn
         // straight from where they are kept; a layered window's are copied and
         // keyed first.
+        if (presenting_.pixels && PresentIntoStore(e->rect())) return;
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         if (presenting_.pixels) {

@@ -89,8 +89,9 @@ void MPicture::DrawControl(HDC& hdc, CRect) {
     if (DrawsDirectly()) {
         update_ = TRUE;
         if (!hdc) return;
-        Gdiplus::Graphics g(*hdc);
-        g.DrawImage(*image_, rect_.left, rect_.top);
+        // Opaque pixels at their own size: a plain copy (within the pass's clip).
+        const platform::draw::Dc source(image_);
+        platform::draw::BitBlt(*hdc, rect_.left, rect_.top, rect_.Width(), rect_.Height(), source, 0, 0);
         return;
     }
     if (!update_) {

@@ -22,10 +22,21 @@ namespace {
 
 D::RectF F(const CRect& r) { return D::RectF(float(r.left), float(r.top), float(r.Width()), float(r.Height())); }
 
+// Every pixel of `r` set to `argb`, premultiplied, row by row (a painter would
+// split the fill over Qt's thread pool on every frame).
 void FillExact(D::Image& image, const CRect& r, Gdiplus::ARGB argb) {
-    D::Graphics g(image);
-    g.SetCompositingMode(D::CompositingMode::SourceCopy);
-    g.FillRectangle(D::Brush::Solid(argb), F(r));
+    CRect area;
+    if (!area.IntersectRect(r, CRect(0, 0, image.Width(), image.Height()))) return;
+    const std::uint32_t a = argb >> 24;
+    std::uint32_t rb = (argb & 0xFF00FF) * a;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+    std::uint32_t g = ((argb >> 8) & 0xFF) * a;
+    g = (g + ((g >> 8) & 0xFF) + 0x80) & 0xFF00;
+    const std::uint32_t pixel = a << 24 | rb | g;
+    std::uint32_t* bits = image.Bits();
+    const std::ptrdiff_t stride = image.Stride() / 4;
+    for (int y = area.top; y < area.bottom; ++y)
+        std::fill_n(bits + y * stride + area.left, area.Width(), pixel);
 }
 
 // The nine-grid: corners at their size, edges and centre stretched.
@@ -51,6 +62,20 @@ void DrawFrame(D::Graphics& g, const D::Image& img, const CRect& dst, int c) {
 }  // namespace
 
 // --- Paint pass --------------------------------------------------------------------
+
+bool PaintManager::CoveredOpaque(const CRect& r) {
+    auto covers = [&r](MControl* c) {
+        const CRect cr = c->GetRect();
+        return c->PaintsOpaque() && cr.left <= r.left && cr.top <= r.top && cr.right >= r.right &&
+               cr.bottom >= r.bottom;
+    };
+    {
+        std::lock_guard lock(areaLock_);
+        if (std::any_of(areas_.begin(), areas_.end(), covers)) return true;
+    }
+    std::lock_guard lock(controlLock_);
+    return std::any_of(controls_.begin(), controls_.end(), covers);
+}
 
 void PaintManager::OnPaint() {
     if (!hwnd_ || W::IsIconic(hwnd_)) return;
@@ -88,9 +113,10 @@ void PaintManager::OnPaint() {
         g.SetCompositingMode(D::CompositingMode::SourceCopy);
         if (backMode_ == BACK_MODE_FRAME) DrawFrame(g, *backImage_, client, backCorner_);
         else g.DrawImage(*backImage_, 0, 0);
-    } else {
+    } else if (!CoveredOpaque(update)) {
         // The one-pixel border where the rectangle reaches it, the background
-        // colour inside.
+        // colour inside (unless a picture of the window's background covers
+        // the rectangle with opaque pixels anyway).
         CRect inner = client;
         inner.DeflateRect(1, 1);
         CRect fill;

@@ -206,6 +206,9 @@ public:
     // each is drawn again the next time it is shown (a hidden window keeps none).
     // Window thread, between paint passes.
     virtual void ReleaseCaches();
+    // Whether the control, drawn, covers every pixel of its rectangle with
+    // opaque pixels of its own (so nothing under it needs drawing first).
+    virtual bool PaintsOpaque() const { return false; }
     // Always re-creates the animation image and sets the animate flag.
     void UpdateAnimateDC(HDC& hdc, int cx, int cy);
     MemoryDC& GetMemDC() { return memDC_; }

@@ -39,6 +39,7 @@ private:
     // straight from the image and keeps no cell (a window background saves a
     // window-sized bitmap that way).
     bool DrawsDirectly() const;
+    bool PaintsOpaque() const override { return visible_ && DrawsDirectly(); }
 
     std::unique_ptr<Gdiplus::Image> owned_;
     mutable int opaque_ = -1;  // -1 not looked at yet, 0 no, 1 yes

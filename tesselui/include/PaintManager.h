@@ -325,6 +325,8 @@ private:
     void FlushPendingUpdates();
 
     void OnPaint();
+    // Whether a visible control of the window covers `r` with opaque pixels.
+    bool CoveredOpaque(const CRect& r);
     void PaintBanner(platform::draw::Dc& dc);
     void OnMouseMove(UINT flags, CPoint point);
     void OnMouseLeave();

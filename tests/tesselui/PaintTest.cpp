@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "Fixtures.h"
 #include "MPanel.h"
@@ -74,6 +75,31 @@ TEST(PaintPass, BackgroundAreasAndControlsInOrder) {
     EXPECT_EQ(ShownPixel(d.GetSafeHwnd(), 40, 40) & 0xFFFFFF, 0x00C800u);
     EXPECT_EQ(ShownPixel(d.GetSafeHwnd(), 15, 15) & 0xFFFFFF, 0x0000FFu);
     EXPECT_TRUE(SaveWindowImage(d.GetSafeHwnd(), "tesselui-paint-pass.png"));
+}
+
+// The background and border are filled without a painter; their stored
+// (premultiplied) pixels must be the ones a painter's copy-fill gives.
+TEST(PaintPass, BackgroundFillStoresThePaintersPixels) {
+    const COLORREF colours[] = {RGB(0x80, 0x7F, 0x01), RGB(0xFF, 0xFF, 0xFF), RGB(0x33, 0xCC, 0x99), RGB(1, 2, 3)};
+    for (COLORREF back : colours) {
+        const COLORREF border = ((back & 0xFFFF) << 8) | (back >> 16);  // the channels turned round
+        TestDialog d;
+        ASSERT_NE(d.Open(CRect(0, 0, 40, 30)), nullptr);
+        d.GetPaintManager().SetBackColor(back, border);
+        ASSERT_TRUE(PaintNow(d));
+        const draw::Image* frame = d.GetPaintManager().GetLastFrame();
+        for (auto [x, y, colour] : {std::tuple{20, 15, back}, std::tuple{0, 0, border}}) {
+            draw::Image painted(1, 1);
+            {
+                draw::Graphics g(painted);
+                g.SetCompositingMode(draw::CompositingMode::SourceCopy);
+                g.FillRectangle(draw::Brush::Solid(ColorRefToArgb(colour, 254)), draw::RectF(0, 0, 1, 1));
+            }
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const unsigned char*>(frame->Bits()) + y * frame->Stride());
+            EXPECT_EQ(row[x], painted.Bits()[0]) << std::hex << colour << " at " << std::dec << x << "," << y;
+        }
+    }
 }
 
 TEST(PaintPass, RedrawRequestRebuildsLaterOverlappingControlsOnly) {
