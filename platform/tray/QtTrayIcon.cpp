@@ -4,13 +4,17 @@
 // the session bus) and the XEmbed tray (the owner of _NET_SYSTEM_TRAY_S<screen>).
 // It docks an XEmbed icon only if a tray exists when the icon is shown, and it
 // registers a StatusNotifierItem only with the watcher of that moment; so when a
-// host appears later the icon is shown afresh here. Qt tells of a new tray only
-// through its private native interface, so the host is looked for every second
-// instead (a selection-owner query, or one call on the session bus).
+// host appears later the icon is shown afresh here. The host is looked for when
+// something tells of a change: Qt's tray tracker (a new tray's MANAGER message
+// or the old tray's end, told through the platform's native interface object)
+// or the session bus (the watcher's name changing hands); and, for a desktop
+// that tells of neither, once every 15 s.
 #include "platform/tray/TrayIcon.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -27,8 +31,16 @@ namespace W = ::platform;
 
 namespace {
 
-// How often the host is looked for.
-constexpr int kLookMs = 1000;
+// How often the host is looked for without being told of a change.
+constexpr int kLookMs = 15000;
+
+// The platform's native interface as the QObject it is (its class derives from
+// QObject alone, and its header is not public), when it has the tray signal.
+QObject* TrayTellingInterface() {
+    auto* object = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+    if (!object || object->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") < 0) return nullptr;
+    return object;
+}
 
 W::LPARAM MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
@@ -47,7 +59,18 @@ public:
         QObject::connect(icon_, &QSystemTrayIcon::activated, icon_, [this](QSystemTrayIcon::ActivationReason r) {
             if (const W::LPARAM mouse = MouseMessageOf(r)) W::PostMessageW(owner_, callback_, 0, mouse);
         });
+        // The first look also starts Qt's tray tracker, which then tells.
         available_ = QSystemTrayIcon::isSystemTrayAvailable();
+
+        told_ = new QTimer;
+        told_->setSingleShot(true);
+        told_->setInterval(0);
+        QObject::connect(told_, &QTimer::timeout, told_, [this] { Look(); });
+        if (QObject* tracker = TrayTellingInterface())
+            QObject::connect(tracker, SIGNAL(systemTrayWindowChanged(QScreen*)), told_, SLOT(start()));
+        watcher_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                           QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange);
+        QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, told_, [this] { told_->start(); });
 
         look_ = new QTimer;
         look_->setInterval(kLookMs);
@@ -59,6 +82,8 @@ public:
         *alive_ = false;
         delete menu_.data();
         delete look_;
+        delete watcher_;
+        delete told_;
         icon_->hide();
         delete icon_;
     }
@@ -138,6 +163,8 @@ private:
     W::UINT callback_;
     QSystemTrayIcon* icon_ = nullptr;
     QTimer* look_ = nullptr;
+    QTimer* told_ = nullptr;
+    QDBusServiceWatcher* watcher_ = nullptr;
     QPointer<QMenu> menu_;
     std::wstring tip_;
     bool wanted_ = false;
