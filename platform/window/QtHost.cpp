@@ -590,7 +590,7 @@ void HostProcessEvents(int waitMs) {
             wakeTimer->setSingleShot(true);
             wakeTimer->setTimerType(Qt::PreciseTimer);
         }
-        wakeTimer->start(waitMs);
+        if (waitMs != kHostWaitForever) wakeTimer->start(waitMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wakeTimer->stop();
     }

@@ -228,8 +228,10 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool rem
 
 void WaitFor(ThreadQueue& q, int waitMs) {
     if (q.qtThread) {
-        // Qt waits for its own events and for HostWake, which posters call.
-        HostProcessEvents(waitMs < 0 ? 1000 : waitMs);
+        // Qt waits for its own events and for HostWake, which every poster
+        // calls (a wake that comes before the wait ends it at once): with no
+        // timer due the thread sleeps until something happens.
+        HostProcessEvents(waitMs < 0 ? kHostWaitForever : waitMs);
         return;
     }
     std::unique_lock lock(L().mutex);

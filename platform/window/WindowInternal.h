@@ -137,7 +137,9 @@ LRESULT EditWindowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 bool HostEnsureApplication();  // answers whether this thread owns the Qt application
 bool HostIsQtThread();
 void HostWake();
-void HostProcessEvents(int waitMs);  // waitMs < 0: don't wait
+// waitMs < 0: don't wait; kHostWaitForever: until an event or a wake.
+constexpr int kHostWaitForever = 0x7FFFFFFF;
+void HostProcessEvents(int waitMs);
 void* HostCreate(HWND hwnd);  // a child widget for WS_CHILD, a text field for "Edit"
 void HostDestroy(void* host);
 void HostApplyState(HWND hwnd);  // flags, geometry, title, visibility, mask
