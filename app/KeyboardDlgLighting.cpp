@@ -77,7 +77,7 @@ void ViewLights::UpdateControl() {
     std::lock_guard lock(mutex_);
     // From the worker this is a request that waits, merged, for the window's
     // next frame.
-    if (view_ && changed_) view_->UpdateControl(TRUE, FALSE);
+    if (view_ && changed_) view_->UpdateChangedArea();
     changed_ = false;
 }
 

@@ -42,14 +42,33 @@ bool ClipCopy(const Dc& dst, const Dc& src, int& x, int& y, int& w, int& h, int&
            clipAxis(y, sy, h, db.top, db.bottom, sb.top, sb.bottom);
 }
 
-std::uint32_t* Row(Image& img, int y) {
-    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(img.Bits()) +
-                                            static_cast<std::ptrdiff_t>(y) * img.Stride());
-}
-const std::uint32_t* Row(const Image& img, int y) {
-    return reinterpret_cast<const std::uint32_t*>(
-        reinterpret_cast<const unsigned char*>(img.Bits()) + static_cast<std::ptrdiff_t>(y) * img.Stride());
-}
+// The rows of an image, its pixels looked up once (a look-up takes the
+// picture's lock).
+class Rows {
+public:
+    explicit Rows(Image& img)
+        : base_(reinterpret_cast<unsigned char*>(img.Bits())), stride_(img.Stride()) {}
+    std::uint32_t* operator[](int y) const {
+        return reinterpret_cast<std::uint32_t*>(base_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    }
+
+private:
+    unsigned char* base_;
+    std::ptrdiff_t stride_;
+};
+
+class ConstRows {
+public:
+    explicit ConstRows(const Image& img)
+        : base_(reinterpret_cast<const unsigned char*>(img.Bits())), stride_(img.Stride()) {}
+    const std::uint32_t* operator[](int y) const {
+        return reinterpret_cast<const std::uint32_t*>(base_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    }
+
+private:
+    const unsigned char* base_;
+    std::ptrdiff_t stride_;
+};
 
 }  // namespace
 
@@ -60,8 +79,9 @@ bool BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, 
     Image& di = *dst.GetImage();
     if (!needsSource) {
         const Rect r = Rect::FromXYWH(x, y, w, h).Intersected(dst.Bounds());
+        const Rows rows(di);
         for (int row = r.top; row < r.bottom; ++row) {
-            std::uint32_t* p = Row(di, row);
+            std::uint32_t* p = rows[row];
             for (int col = r.left; col < r.right; ++col) {
                 if (rop == kBlackness) p[col] = 0xFF000000;
                 else if (rop == kWhiteness) p[col] = 0xFFFFFFFF;
@@ -77,10 +97,12 @@ bool BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, 
     // not overwrite pixels still to be read.
     const bool same = &si == &di;
     const bool backwards = same && (y > sy || (y == sy && x > sx));
+    const Rows drows(di);
+    const ConstRows srows(si);
     for (int i = 0; i < h; ++i) {
         const int r = backwards ? h - 1 - i : i;
-        std::uint32_t* d = Row(di, y + r) + x;
-        const std::uint32_t* s = Row(si, sy + r) + sx;
+        std::uint32_t* d = drows[y + r] + x;
+        const std::uint32_t* s = srows[sy + r] + sx;
         switch (rop) {
         case kSrcCopy:
             std::memmove(d, s, static_cast<size_t>(w) * 4);
@@ -158,9 +180,11 @@ bool AlphaBlend(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int 
     Image& di = *dst.GetImage();
     const Image& si = *src.GetImage();
     const std::uint32_t ca = blend.sourceConstantAlpha;
+    const Rows drows(di);
+    const ConstRows srows(si);
     for (int r = 0; r < h; ++r) {
-        std::uint32_t* d = Row(di, y + r) + x;
-        const std::uint32_t* s = Row(si, sy + r) + sx;
+        std::uint32_t* d = drows[y + r] + x;
+        const std::uint32_t* s = srows[sy + r] + sx;
         for (int c = 0; c < w; ++c) {
             std::uint32_t sp = s[c];
             if (!blend.perPixelAlpha) sp |= 0xFF000000;
@@ -186,7 +210,8 @@ bool FillSolidRect(Dc& dc, const Rect& rect, ColorRef colour) {
                              (static_cast<std::uint32_t>(GreenOf(colour)) << 8) |
                              static_cast<std::uint32_t>(BlueOf(colour));
     Image& img = *dc.GetImage();
-    for (int y = r.top; y < r.bottom; ++y) std::fill_n(Row(img, y) + r.left, r.Width(), px);
+    const Rows rows(img);
+    for (int y = r.top; y < r.bottom; ++y) std::fill_n(rows[y] + r.left, r.Width(), px);
     return true;
 }
 
@@ -197,8 +222,9 @@ bool GradientFillRect(Dc& dc, const Rect& rect, Argb from, Argb to, bool vertica
     const int span = vertical ? rect.Height() : rect.Width();
     Image& img = *dc.GetImage();
     auto mix = [](int a, int b, int i, int n) { return n <= 1 ? a : a + (b - a) * i / (n - 1); };
+    const Rows rows(img);
     for (int y = r.top; y < r.bottom; ++y) {
-        std::uint32_t* row = Row(img, y);
+        std::uint32_t* row = rows[y];
         for (int x = r.left; x < r.right; ++x) {
             const int i = vertical ? y - rect.top : x - rect.left;
             const int a = mix(AlphaOfArgb(from), AlphaOfArgb(to), i, span);

@@ -33,6 +33,7 @@ namespace {
 
 // How often the host is looked for without being told of a change.
 constexpr int kLookMs = 15000;
+constexpr int kWatchBusAfterMs = 2000;
 
 // The platform's native interface as the QObject it is (its class derives from
 // QObject alone, and its header is not public), when it has the tray signal.
@@ -68,9 +69,15 @@ public:
         QObject::connect(told_, &QTimer::timeout, told_, [this] { Look(); });
         if (QObject* tracker = TrayTellingInterface())
             QObject::connect(tracker, SIGNAL(systemTrayWindowChanged(QScreen*)), told_, SLOT(start()));
-        watcher_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                           QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange);
-        QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, told_, [this] { told_->start(); });
+        // The session bus is watched from a while after start-up on: a host
+        // that comes in between is found by the first look from there.
+        QTimer::singleShot(kWatchBusAfterMs, told_, [this] {
+            watcher_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                               QDBusConnection::sessionBus(),
+                                               QDBusServiceWatcher::WatchForOwnerChange);
+            QObject::connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, told_, [this] { told_->start(); });
+            told_->start();
+        });
 
         look_ = new QTimer;
         look_->setInterval(kLookMs);

@@ -280,6 +280,15 @@ void MControl::UpdateControl(CRect rect, BOOL rebuild, BOOL force) {
     if ((visible_ || force) && parent_) parent_->OnControlUpdate(rect, rebuild, this);
 }
 
+void MControl::UpdateChangedArea() {
+    if (manager_ && !manager_->IsWindowThread()) {
+        manager_->RequestUpdate(this, PaintManager::PendingKind::Changed, CRect(), TRUE, FALSE);
+        return;
+    }
+    const CRect area = ChangedArea();
+    if (!area.IsRectEmpty()) UpdateControl(area, TRUE, FALSE);
+}
+
 void MControl::UpdateAControl(BOOL immediate, BOOL force) {
     animate_ = immediate ? FALSE : TRUE;
     UpdateControl(FALSE, force);

@@ -64,10 +64,12 @@ void DrawFrame(D::Graphics& g, const D::Image& img, const CRect& dst, int c) {
 // --- Paint pass --------------------------------------------------------------------
 
 bool PaintManager::CoveredOpaque(const CRect& r) {
+    // The rectangle first: whether a picture is opaque is known only once its
+    // pixels are there.
     auto covers = [&r](MControl* c) {
         const CRect cr = c->GetRect();
-        return c->PaintsOpaque() && cr.left <= r.left && cr.top <= r.top && cr.right >= r.right &&
-               cr.bottom >= r.bottom;
+        return cr.left <= r.left && cr.top <= r.top && cr.right >= r.right && cr.bottom >= r.bottom &&
+               c->PaintsOpaque();
     };
     {
         std::lock_guard lock(areaLock_);

@@ -30,7 +30,7 @@ void PaintManager::RequestUpdate(MControl* control, PendingKind kind, CRect rect
         if (same == pending_.end()) {
             pending_.push_back(PendingUpdate{control, kind, rect, rebuild, force});
         } else {
-            if (kind != PendingKind::Whole) same->rect.UnionRect(same->rect, rect);
+            if (kind == PendingKind::Rect || kind == PendingKind::Manager) same->rect.UnionRect(same->rect, rect);
             same->rebuild = same->rebuild || rebuild;
             same->force = same->force || force;
         }
@@ -89,6 +89,11 @@ void PaintManager::FlushPendingUpdates() {
         case PendingKind::Whole: p.control->UpdateControl(p.rebuild, p.force); break;
         case PendingKind::Rect: p.control->UpdateControl(p.rect, p.rebuild, p.force); break;
         case PendingKind::Manager: OnControlUpdate(p.rect, p.rebuild, p.control); break;
+        case PendingKind::Changed: {
+            const CRect area = p.control->ChangedArea();
+            if (!area.IsRectEmpty()) p.control->UpdateControl(area, p.rebuild, p.force);
+            break;
+        }
         }
     }
 }

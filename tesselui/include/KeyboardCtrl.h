@@ -16,6 +16,7 @@
 // no item has change nothing; a missing picture or icon is left out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,7 @@ public:
 
     // Act on the first item with the key value; no redraw.
     void SetKeyCheck(DWORD key, BOOL check);
+    // Redraws nothing: UpdateChangedArea redraws the keys whose colour changed.
     void SetKeyColor(DWORD key, COLORREF colour);
     COLORREF GetKeyColor(DWORD key);
     void SetKeyDesc(DWORD key, const CString& desc);
@@ -135,6 +137,9 @@ public:
     BOOL OnControlRButtonUp(UINT flags, CPoint point) override;
     BOOL OnControlTimer() override;
     void DrawControl(HDC& hdc, CRect update) override;
+    // In the live mode the keys whose colour changed since the last call (with
+    // the room their outlines take); the whole view otherwise.
+    CRect ChangedArea() override;
     LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override;
 
 private:
@@ -177,6 +182,9 @@ private:
         std::uint8_t cover;
     };
     std::unordered_map<std::uint32_t, std::vector<RingPixel>> rings_;
+    // The keys whose colour changed since ChangedArea last looked, in picture
+    // coordinates (under itemLock_).
+    CRect changedKeys_;
     // The live mode's composed picture (liveBase_) and what lay under the view
     // when it was composed (liveUnder_), with the picture, size and place it was
     // made for.
@@ -191,7 +199,7 @@ private:
     int offsetX_ = 6;
     int offsetY_ = 6;
     float scale_ = 1.0f;
-    int mode_ = kModeNone;
+    std::atomic<int> mode_{kModeNone};  // read by the worker too
     int hovered_ = -1;
     int selected_ = -1;
     DWORD currentKey_ = 0;

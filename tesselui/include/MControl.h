@@ -165,6 +165,12 @@ public:
     // --- Redraw -------------------------------------------------------------------
     void UpdateControl(BOOL rebuild = TRUE, BOOL force = FALSE);
     void UpdateControl(CRect rect, BOOL rebuild, BOOL force);
+    // Redraws the part that changed since the last call (ChangedArea); from
+    // another thread the request waits, merged, for the window's next frame.
+    void UpdateChangedArea();
+    // Window thread: the part of the control to redraw for UpdateChangedArea,
+    // given once (empty: nothing). The whole control unless a control knows better.
+    virtual CRect ChangedArea() { return rect_; }
     void UpdateAControl(BOOL immediate, BOOL force = FALSE);
 
     // --- Notifications, tooltips, cursor, timers -----------------------------------

@@ -141,7 +141,9 @@ public:
     // up), and the window's thread carries the pending ones out together at most
     // once per frame, so the worker neither floods the window's queue nor keeps it
     // from painting. Any thread; the requests run on the window's thread.
-    enum class PendingKind { Whole, Rect, Manager };
+    // Changed: the part of the control that changed since its last such
+    // request, as the control tells on the window's thread (ChangedArea).
+    enum class PendingKind { Whole, Rect, Manager, Changed };
     void RequestUpdate(MControl* control, PendingKind kind, CRect rect, BOOL rebuild, BOOL force);
     // A control going away drops its pending requests (its destructor calls this).
     void ForgetPendingUpdates(MControl* control);

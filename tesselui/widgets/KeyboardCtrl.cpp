@@ -150,7 +150,26 @@ void KeyboardCtrl::SetKeyCheck(DWORD key, BOOL check) {
 
 void KeyboardCtrl::SetKeyColor(DWORD key, COLORREF colour) {
     std::lock_guard lock(itemLock_);
-    if (KEY_INFO* item = FindKey(key)) item->colour = colour;
+    KEY_INFO* item = FindKey(key);
+    if (!item || item->colour == colour) return;
+    item->colour = colour;
+    changedKeys_.UnionRect(changedKeys_, item->rect);
+}
+
+CRect KeyboardCtrl::ChangedArea() {
+    CRect keys;
+    {
+        std::lock_guard lock(itemLock_);
+        keys = changedKeys_;
+        changedKeys_.SetRectEmpty();
+    }
+    if (mode_ != kModeMusic) return rect_;
+    if (keys.IsRectEmpty()) return CRect();
+    keys.OffsetRect(offsetX_ + rect_.left, offsetY_ + rect_.top);
+    keys.InflateRect(kOutlinePad, kOutlinePad);
+    CRect area;
+    area.IntersectRect(keys, rect_);
+    return area;
 }
 
 COLORREF KeyboardCtrl::GetKeyColor(DWORD key) {
@@ -544,6 +563,9 @@ void KeyboardCtrl::PaintOutline(HDC dc, const CRect& r, Gdiplus::ARGB colour) {
     std::uint32_t* bits = image.Bits();
     const std::ptrdiff_t stride = image.Stride() / 4;
     const int left = r.left - kOutlinePad, top = r.top - kOutlinePad;
+    if (left >= bounds.right || top >= bounds.bottom || left + w + 2 * kOutlinePad <= bounds.left ||
+        top + h + 2 * kOutlinePad <= bounds.top)
+        return;
     const bool inside = left >= bounds.left && top >= bounds.top && left + w + 2 * kOutlinePad <= bounds.right &&
                         top + h + 2 * kOutlinePad <= bounds.bottom;
     const std::uint32_t srcRb = colour & 0xFF00FF, srcAg = (colour >> 8) & 0xFF00FF;

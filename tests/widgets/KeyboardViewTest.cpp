@@ -487,6 +487,54 @@ TEST_F(KeyboardView, KeyTipsFollowTheMouse) {
     EXPECT_FALSE(platform::IsWindowVisible(tipWindow));
 }
 
+// Live colours redraw only the keys whose colour changed; the window then
+// looks exactly as after redrawing the whole view.
+TEST_F(KeyboardView, ChangedColoursRedrawOnlyTheirKeys) {
+    LoadK1(true);
+    std::vector<KEY_INFO*> keys = view->GetKeyItems();
+    ASSERT_GT(keys.size(), 20u);
+    for (KEY_INFO* k : keys) view->SetKeyColor(k->keyValue, 0x0000FF);
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
+    EXPECT_EQ(view->ChangedArea(), view->GetRect()) << "outside the live mode the whole view";
+    view->SetKeyboardCtrlMode(KeyboardCtrl::kModeMusic);
+    view->ChangedArea();
+    Paint();
+
+    KEY_INFO* a = keys[3];
+    KEY_INFO* b = keys[4];
+    view->SetKeyColor(a->keyValue, 0x00FF00);
+    view->SetKeyColor(b->keyValue, 0x00FF00);
+    view->SetKeyColor(keys[10]->keyValue, 0x0000FF);  // the colour it has: no change
+    CRect want;
+    want.UnionRect(view->GetKeyClientRect(*a), view->GetKeyClientRect(*b));
+    want.InflateRect(3, 3);
+    want.IntersectRect(want, view->GetRect());
+    // A mark in the kept frame, in the view but away from the changed keys: a
+    // paint of more than the changed keys would cover it.
+    const CRect far = view->GetKeyClientRect(*keys.back());
+    const CPoint mark((far.left + far.right) / 2, (far.top + far.bottom) / 2);
+    ASSERT_FALSE(want.PtInRect(mark));
+    auto* kept = const_cast<D::Image*>(dialog.GetPaintManager().GetLastFrame());
+    kept->SetPixel(mark.x, mark.y, 0xFFFF00FF);
+    view->UpdateChangedArea();
+    EXPECT_TRUE(view->ChangedArea().IsRectEmpty()) << "the change was handed out twice";
+    platform::UpdateWindow(dialog.GetSafeHwnd());  // paints what was asked for, no more
+    const D::Image partial = *dialog.GetPaintManager().GetLastFrame();
+    EXPECT_EQ(partial.GetPixel(mark.x, mark.y), 0xFFFF00FFu) << "more than the changed keys was drawn";
+    const D::Image whole = Paint();
+    int differ = 0, inside = 0;
+    for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width(); ++x)
+            if (partial.GetPixel(x, y) != whole.GetPixel(x, y) && CPoint(x, y) != mark) ++differ;
+    for (int y = want.top; y < want.bottom; ++y)
+        for (int x = want.left; x < want.right; ++x) inside += Rgb(whole.GetPixel(x, y)) == 0x00FF00;
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inside, 50) << "the changed keys' outlines were not drawn";
+    // Nothing changed: nothing to draw.
+    view->UpdateChangedArea();
+    EXPECT_TRUE(view->ChangedArea().IsRectEmpty());
+}
+
 }  // namespace
 }  // namespace widgets_test
 
