@@ -28,7 +28,11 @@ namespace keyloft::platform {
 
 namespace {
 
+// A sound server that is not there is tried again after 3 s, then less and
+// less often (up to every 30 s), so a session without one costs no steady
+// wake-ups; once connected, a lost server is tried again after 3 s.
 constexpr int kReconnectMs = 3000;
+constexpr int kReconnectMostMs = 30000;
 constexpr std::size_t kMaxQueuedMs = 1000;  // older sound is dropped while nobody drains
 
 // Runs one PulseAudio operation to its end; the caller holds the loop lock.
@@ -66,6 +70,7 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* reconnect_ = nullptr;
+    int reconnectMs_ = kReconnectMs;  // loop lock: the wait before the next attempt
     bool ready_ = false;          // loop lock
     bool connectDone_ = false;    // loop lock: the first attempt has ended
     std::string defaultSink_;     // loop lock
@@ -241,7 +246,8 @@ void PulseEndpoints::Connect() {
 void PulseEndpoints::ScheduleReconnect() {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     struct timeval tv;
-    pa_timeval_add(pa_gettimeofday(&tv), static_cast<pa_usec_t>(kReconnectMs) * 1000);
+    pa_timeval_add(pa_gettimeofday(&tv), static_cast<pa_usec_t>(reconnectMs_) * 1000);
+    reconnectMs_ = std::min(reconnectMs_ * 2, kReconnectMostMs);
     if (reconnect_) api->time_restart(reconnect_, &tv);
     else reconnect_ = api->time_new(api, &tv, &PulseEndpoints::OnReconnect, this);
 }
@@ -258,6 +264,7 @@ void PulseEndpoints::OnContextState(pa_context* c, void* self) {
     switch (pa_context_get_state(c)) {
     case PA_CONTEXT_READY:
         me->ready_ = true;
+        me->reconnectMs_ = kReconnectMs;
         pa_context_set_subscribe_callback(c, &PulseEndpoints::OnSubscribe, me);
         pa_operation_unref(pa_context_subscribe(
             c, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK),
