@@ -79,6 +79,11 @@ rss_mb() { awk '/^VmRSS/ {printf "%.1f\n", $2 / 1024}' /proc/"$1"/status; }
 # The process's own pages (not shared with any other process): what it costs the
 # machine beyond the libraries and files that others map too.
 private_mb() { awk '/^Private_(Clean|Dirty):/ {s += $2} END {printf "%.1f\n", s / 1024}' /proc/"$1"/smaps_rollup; }
+# The resident part of the window pixels shared with the X server (MIT-SHM).
+xshm_mb() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {x = ($0 ~ /memfd:xorg|SYSV/)} x && /^Rss:/ {s += $2} END {printf "%.1f\n", s / 1024}' \
+    /proc/"$1"/smaps
+}
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 
@@ -144,6 +149,7 @@ for mode in none cable; do
     read -r cpu wake < <(sample "$seconds")
     echo "$cpu" >>"$work/$mode.open.cpu"; echo "$wake" >>"$work/$mode.open.wake"
     rss_mb "$ppid_" >>"$work/$mode.open.rss"
+    xshm_mb "$ppid_" >>"$work/$mode.open.xshm"
     private_mb "$ppid_" >>"$work/$mode.open.private"
     sleep 3  # the window hides itself 1 s after the sample; 2 s to settle
     read -r cpu wake < <(sample "$seconds")
@@ -182,6 +188,9 @@ if [ -x "$bare" ]; then
   for run in $(seq "$runs"); do
     start "$work/later" "$work/log"
     echo "$first_ms" >>"$work/bare.first"
+    sleep 1
+    rss_mb "$ppid_" >>"$work/bare.rss"
+    xshm_mb "$ppid_" >>"$work/bare.xshm"
     stop
   done
   started_program=""
@@ -240,7 +249,9 @@ row "a bare Qt window to its first frame, the yardstick (ms)" "$( [ -s "$work/ba
 v=$(m none.first); row "start to first frame, first start (ms)" "$v" "100" "$(verdict "$v" 100)"
 v=$(m later.first); row "start to first frame, later start (ms)" "$v" "100" "$(verdict "$v" 100)"
 row "processor time until the first frame, first / later start (ms)" "$(m none.firstcpu) / $(m later.firstcpu)" "" ""
+row "a bare Qt window, resident / of it the window's pixels shared with the X server (MB)" "$( [ -s "$work/bare.rss" ] && echo "$(m bare.rss) / $(m bare.xshm)" || echo -)" "" ""
 v=$(m none.open.rss); row "resident, window open, no keyboard (MB)" "$v" "45" "$(verdict "$v" 45)"
+row "of which the window's pixels shared with the X server, open, no keyboard (MB)" "$(m none.open.xshm)" "" ""
 v=$(m none.hidden.rss); row "resident, hidden, no keyboard (MB)" "$v" "30" "$(verdict "$v" 30)"
 row "resident, shown again, no keyboard (MB)" "$(m none.shown.rss)" "" ""
 row "of which the program's own (private) pages, open / hidden, no keyboard (MB)" "$(m none.open.private) / $(m none.hidden.private)" "" ""
