@@ -535,17 +535,6 @@ TEST_F(KeyboardView, ChangedColoursRedrawOnlyTheirKeys) {
     EXPECT_TRUE(view->ChangedArea().IsRectEmpty());
 }
 
-}  // namespace
-}  // namespace widgets_test
-
-namespace widgets_test {
-namespace {
-
-// Live colours repaint every outline each frame; an outline met again is copied
-// from a picture of its own. The copied outlines look as the drawn ones did:
-// the first paint draws every outline, the third copies them. A stroke's
-// corners are smoothed a shade differently away from where they were first
-// drawn, so a few corner pixels may differ by a little; nothing else does.
 // Live colours rebuild the view every frame from the picture composed once and
 // the rings stroked once per key size. Every frame must still look like the
 // picture over what lies under the view with each key's outline stroked in its
@@ -617,52 +606,6 @@ TEST_F(KeyboardView, LiveFramesLookAsOutlinesStrokedOverThePicture) {
     const auto after = stroked(KeyboardCtrl::kModeMusic);
     ASSERT_NE(before, after) << "the box under the view never shows through the picture";
     expectLooksAs(got, after);
-}
-
-}  // namespace
-}  // namespace widgets_test
-
-namespace widgets_test {
-namespace {
-
-// Live colours repaint every outline each frame; an outline met again is copied
-// from a picture of its own. The copied outlines look as the drawn ones did:
-// the first paint draws every outline, the third copies them. A stroke's
-// corners are smoothed a shade differently away from where they were first
-// drawn, so a few corner pixels may differ by a little; nothing else does.
-TEST_F(KeyboardView, CopiedOutlinesLookAsDrawnOnes) {
-    LoadK1();
-    const CRect area = view->GetRect();
-    auto grab = [&] {
-        view->UpdateControl(TRUE, FALSE);
-        const auto& frame = Paint();
-        std::vector<std::uint32_t> pixels;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) pixels.push_back(frame.GetPixel(x, y));
-        return pixels;
-    };
-    static const COLORREF kColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x80FF00, 0x0080FF, 0};
-    for (int mode : {KeyboardCtrl::kModeMusic, KeyboardCtrl::kModeUserLight}) {
-        SCOPED_TRACE(mode);
-        view->SetKeyboardCtrlMode(mode);
-        int i = 0;
-        for (KEY_INFO* k : view->GetKeyItems()) view->SetKeyColor(k->keyValue, kColours[i++ % 8]);
-        const std::vector<std::uint32_t> drawn = grab();
-        grab();
-        const std::vector<std::uint32_t> copied = grab();
-        ASSERT_EQ(drawn.size(), copied.size());
-        int differ = 0, most = 0;
-        for (std::size_t p = 0; p < drawn.size(); ++p) {
-            int d = 0;
-            for (int shift : {0, 8, 16, 24})
-                d = std::max(d, std::abs(static_cast<int>(drawn[p] >> shift & 0xFF) -
-                                         static_cast<int>(copied[p] >> shift & 0xFF)));
-            differ += d > 1;
-            most = std::max(most, d);
-        }
-        EXPECT_LE(differ, 64) << "of " << drawn.size() << " pixels";
-        EXPECT_LE(most, 0x30);
-    }
 }
 
 }  // namespace
