@@ -89,11 +89,7 @@ void PaintManager::FlushPendingUpdates() {
         case PendingKind::Whole: p.control->UpdateControl(p.rebuild, p.force); break;
         case PendingKind::Rect: p.control->UpdateControl(p.rect, p.rebuild, p.force); break;
         case PendingKind::Manager: OnControlUpdate(p.rect, p.rebuild, p.control); break;
-        case PendingKind::Changed: {
-            const CRect area = p.control->ChangedArea();
-            if (!area.IsRectEmpty()) p.control->UpdateControl(area, p.rebuild, p.force);
-            break;
-        }
+        case PendingKind::Changed: p.control->UpdateChangedArea(); break;
         }
     }
 }
